@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Installs what VudTool needs to build, test and run on Debian 12. Safe to run again.
+set -euo pipefail
+packages=(cmake ninja-build g++ pkg-config git
+          qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev
+          libgtest-dev libgmock-dev libbenchmark-dev clang-format
+          fonts-liberation2 fonts-nanum xvfb xauth)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+sudo_cmd=()
+[ "$(id -u)" -eq 0 ] || sudo_cmd=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo_cmd[@]}" apt-get update -qq
+"${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,31 @@
+#pragma once
+// vudcli: dump, build, check, icons and demo over the data library.
+
+#include <filesystem>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "data/ReadReport.h"
+
+namespace vud::cli {
+
+int RunCli(int argc, char** argv);
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// Exit codes.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFindings = 1;
+inline constexpr int kExitError = 2;
+
+// Icon file parts (IconCommands.cpp).
+// The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).
+nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, ReadReport& report);
+// `vudcli icons [--over-black] FILE.ure OUTDIR`; args are the words after "icons".
+int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// `vudcli demo DIR`; args are the words after "demo".
+int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace vud::cli

@@ -1,0 +1,69 @@
+#pragma once
+// The editor core: the three data blocks, the icon list, which unit the record belongs to, and
+// the operations behind unit switching, Save, Save As, start-up, New and saving everything.
+// It knows no window: everything it needs from the user goes through EditorHooks.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "data/CharacterRecord.h"
+#include "data/MenuTable.h"
+#include "data/MuaTable.h"
+#include "data/SpriteFile.h"
+
+namespace vud {
+
+class EditorHooks {
+public:
+    virtual ~EditorHooks() = default;
+    // A modal message with an OK button (UTF-8 text).
+    virtual void ShowMessage(const std::string& text) = 0;
+    // The Save file dialog ("VUD 화일 (*.Vud)" and all files); the full path chosen, or nothing
+    // when cancelled. Must not change the working directory.
+    virtual std::optional<std::string> AskSaveFileName() = 0;
+    virtual void SetWindowTitle(const std::string& text) = 0;
+    // Bind(characterRecord) on the Common, Grade and Level pages, in this order.
+    virtual void RebindUnitPages() = 0;
+    // Bind on all eight pages with their blocks, in start-up order.
+    virtual void BindPages() = 0;
+    // Shows the tab strip's first sheet.
+    virtual void ShowFirstSheet() = 0;
+    // Gives the icon list to the Grade and Button pages.
+    virtual void HandIconsToPages() = 0;
+    // The icon file could not be opened; the editor runs on without icons.
+    virtual void ReportIconFileFailure(const std::string& path, const std::string& reason) = 0;
+};
+
+class EditorCore {
+public:
+    explicit EditorCore(EditorHooks& hooks);
+    ~EditorCore();
+    EditorCore(const EditorCore&) = delete;
+    EditorCore& operator=(const EditorCore&) = delete;
+
+    void SwitchUnit(std::int32_t index);
+    void SaveUnit();
+    void SaveUnitAs();
+    void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
+    void Startup();
+    void NewData();
+    void SaveAll();
+
+    // Blocks: allocated by Startup, never moved afterwards.
+    std::unique_ptr<CharacterRecord> characterRecord;
+    std::unique_ptr<MenuTable> menuTable;
+    std::unique_ptr<MuaTable> muaTable;
+    SpriteGroupList spriteGroups;
+
+    std::string baseDirectory;  // working directory at start-up, followed by '/'
+    std::int32_t currentUnit = -1;
+    std::string currentName;    // initialised to table row 0 up to its first '.'
+    bool hasFileName = false;
+
+private:
+    EditorHooks& hooks_;
+};
+
+}  // namespace vud
