@@ -22,7 +22,9 @@ long doWrite(int fd, const void* buf, std::size_t count) {
     return ::write(fd, buf, count);
 }
 
-std::string errnoText(int err) { return std::strerror(err); }
+std::string errnoText(int err) {
+    return std::strerror(err);
+}
 
 std::string randomSuffix() {
     static std::mt19937_64 rng{std::random_device{}()};
@@ -34,7 +36,9 @@ std::string randomSuffix() {
 
 }  // namespace
 
-void SetWriteFunctionForTesting(WriteFunction fn) { writeFunction() = std::move(fn); }
+void SetWriteFunctionForTesting(WriteFunction fn) {
+    writeFunction() = std::move(fn);
+}
 
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                        std::string* error, std::size_t maxBytes) {
@@ -44,7 +48,7 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
     };
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return fail(errnoText(errno));
-    struct stat st{};
+    struct stat st {};
     if (::fstat(fd, &st) != 0) {
         int err = errno;
         ::close(fd);
@@ -94,7 +98,7 @@ SaveResult CommitFile(const std::filesystem::path& requested, std::span<const st
         result.error = "no file name";
         return result;
     }
-    struct stat old{};
+    struct stat old {};
     bool existed = ::stat(target.c_str(), &old) == 0;
     if (existed && S_ISDIR(old.st_mode)) {
         result.error = "is a folder";

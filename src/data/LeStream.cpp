@@ -80,22 +80,30 @@ void ByteWriter::u32(std::uint32_t v) {
     out_.push_back(static_cast<std::uint8_t>(v >> 24));
 }
 
-void ByteWriter::i32(std::int32_t v) { u32(static_cast<std::uint32_t>(v)); }
+void ByteWriter::i32(std::int32_t v) {
+    u32(static_cast<std::uint32_t>(v));
+}
 
 void ByteWriter::u16(std::uint16_t v) {
     out_.push_back(static_cast<std::uint8_t>(v));
     out_.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-void ByteWriter::i16(std::int16_t v) { u16(static_cast<std::uint16_t>(v)); }
+void ByteWriter::i16(std::int16_t v) {
+    u16(static_cast<std::uint16_t>(v));
+}
 
-void ByteWriter::u8(std::uint8_t v) { out_.push_back(v); }
+void ByteWriter::u8(std::uint8_t v) {
+    out_.push_back(v);
+}
 
 void ByteWriter::bytes(const void* src, std::size_t n) {
     const auto* p = static_cast<const std::uint8_t*>(src);
     out_.insert(out_.end(), p, p + n);
 }
 
-void ByteWriter::zeros(std::size_t n) { out_.insert(out_.end(), n, 0); }
+void ByteWriter::zeros(std::size_t n) {
+    out_.insert(out_.end(), n, 0);
+}
 
 }  // namespace vud

@@ -61,9 +61,9 @@ struct MenuButton {
 static_assert(sizeof(MenuButton) == 512);
 
 struct MenuTable {
-    std::int32_t buttonCount;           //  0
-    std::int32_t reserved[4];           //  4
-    MenuButton buttons[kMaxButtons];    // 20
+    std::int32_t buttonCount;         //  0
+    std::int32_t reserved[4];         //  4
+    MenuButton buttons[kMaxButtons];  // 20
 };
 static_assert(sizeof(MenuTable) == 512020);
 

@@ -118,23 +118,23 @@ struct AbilityEntry {
 static_assert(sizeof(AbilityEntry) == 40);
 
 struct ObjectTypeRecord {
-    std::uint32_t attribute;                       //  0  ObjectTypeBit set
-    std::int16_t sizeClass;                        //  4  SizeClass
-    std::int16_t landPercent[kSizeClassCount];     //  6
-    std::int16_t airPercent[kSizeClassCount];      // 20
-    std::int16_t buildPercent;                     // 34
+    std::uint32_t attribute;                    //  0  ObjectTypeBit set
+    std::int16_t sizeClass;                     //  4  SizeClass
+    std::int16_t landPercent[kSizeClassCount];  //  6
+    std::int16_t airPercent[kSizeClassCount];   // 20
+    std::int16_t buildPercent;                  // 34
 };
 static_assert(sizeof(ObjectTypeRecord) == 36);
 
 struct MuaTable {
-    std::int32_t magicCount;                                     //    0
-    std::int32_t abilityCount;                                   //    4
-    std::int32_t upgradeCount;                                   //    8
-    std::int32_t objectTypeCount;                                //   12
-    MagicEntry magicEntries[kMaxMagicEntries];                   //   16
-    UpgradeEntry upgradeEntries[kMaxUpgradeEntries];             // 4016
-    AbilityEntry abilityEntries[kMaxAbilityEntries];             // 12016
-    ObjectTypeRecord objectTypeRecords[kMaxObjectTypeRecords];   // 16016
+    std::int32_t magicCount;                                    //    0
+    std::int32_t abilityCount;                                  //    4
+    std::int32_t upgradeCount;                                  //    8
+    std::int32_t objectTypeCount;                               //   12
+    MagicEntry magicEntries[kMaxMagicEntries];                  //   16
+    UpgradeEntry upgradeEntries[kMaxUpgradeEntries];            // 4016
+    AbilityEntry abilityEntries[kMaxAbilityEntries];            // 12016
+    ObjectTypeRecord objectTypeRecords[kMaxObjectTypeRecords];  // 16016
 };
 static_assert(sizeof(MuaTable) == 23216);
 

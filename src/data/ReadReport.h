@@ -9,7 +9,7 @@
 namespace vud {
 
 enum class ReadIssueKind {
-    EndsEarly,           // the file ended before a field; that field and all after keep their values
+    EndsEarly,  // the file ended before a field; that field and all after keep their values
     CountAboveCapacity,  // a count larger than its table; the table's capacity was used
     CountNegative,       // a count below zero; no entries were read
     CountBelowMinimum,   // a count below the smallest usable value; the minimum was used
@@ -24,8 +24,8 @@ struct ReadIssue {
 };
 
 struct ReadReport {
-    bool opened = false;     // false: the file could not be opened; nothing was read
-    std::string openError;   // why it could not be opened
+    bool opened = false;    // false: the file could not be opened; nothing was read
+    std::string openError;  // why it could not be opened
     std::vector<ReadIssue> issues;
 
     bool clean() const { return opened && issues.empty(); }

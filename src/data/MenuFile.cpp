@@ -1,0 +1,68 @@
+#include "data/MenuFile.h"
+
+#include "data/FieldStreams.h"
+#include "data/FileIo.h"
+#include "data/RecordFields.h"
+
+namespace vud {
+namespace {
+constexpr std::size_t kHeaderSize = 32;
+constexpr char kHeaderText[] = "Qov menu file";
+}  // namespace
+
+std::vector<std::uint8_t> EncodeMenuFile(const MenuTable& t) {
+    ByteWriter w;
+    fields::Writing v{w};
+    w.bytes(kHeaderText, sizeof kHeaderText);
+    w.zeros(kHeaderSize - sizeof kHeaderText);
+    w.i32(kMenuFileVersion);
+    const int count = fields::WriteCount(t.buttonCount, kMaxButtons);
+    w.i32(count);
+    fields::Each(v, t.reserved);
+    for (int i = 0; i < count; ++i) fields::VisitButton(t.buttons[i], v);
+    return w.take();
+}
+
+ReadReport DecodeMenuFile(std::span<const std::uint8_t> data, MenuTable& t) {
+    ReadReport report;
+    report.opened = true;
+    ByteReader r(data);
+    fields::Reading v{r};
+    r.field("header");
+    r.skip(kHeaderSize);
+    r.field("version");
+    r.skip(4);
+    std::size_t countAt = r.position();
+    auto plan = fields::ReadCount(r, t.buttonCount, kMaxButtons, "buttonCount", report, true);
+    if (!r.endedEarly() && t.buttonCount < 1) {
+        // The Button page needs at least one button to show.
+        if (t.buttonCount == 0)
+            report.add(ReadIssueKind::CountBelowMinimum, countAt, "buttonCount is 0; set to 1");
+        t.buttonCount = 1;
+    }
+    r.field("reserved");
+    fields::Each(v, t.reserved);
+    r.field("buttons");
+    for (int i = 0; i < plan.read; ++i) fields::VisitButton(t.buttons[i], v);
+    fields::SkipEntries(r, plan.skip, sizeof(MenuButton));
+    r.reportEnd(report);
+    return report;
+}
+
+SaveResult SaveMenuFile(const std::filesystem::path& path, const MenuTable& table) {
+    auto bytes = EncodeMenuFile(table);
+    return CommitFile(path, bytes);
+}
+
+ReadReport LoadMenuFile(const std::filesystem::path& path, MenuTable& table) {
+    std::string error;
+    auto data = ReadWholeFile(path, &error);
+    if (!data) {
+        ReadReport report;
+        report.openError = error;
+        return report;
+    }
+    return DecodeMenuFile(*data, table);
+}
+
+}  // namespace vud

@@ -1,0 +1,177 @@
+#include "data/MuaFile.h"
+
+#include "data/FieldStreams.h"
+#include "data/FileIo.h"
+#include "data/RecordFields.h"
+
+namespace vud {
+namespace {
+
+using fields::Reading;
+using fields::Writing;
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr char kHeaderText[] = "Qov magic properties file";
+constexpr std::size_t kEntrySize = 40;
+constexpr std::size_t kOldAbilitySize = 28;
+constexpr std::size_t kObjectTypeSize = 36;
+
+struct Plans {
+    fields::CountPlan magic, upgrade, ability, objectType;
+};
+
+// The head shared by both layouts: header text and version (not examined), then the counts in
+// the file's order magic, upgrade, ability, object type. Negative counts are kept as read.
+Plans ReadHead(ByteReader& r, MuaTable& t, ReadReport& report) {
+    r.field("header");
+    r.skip(kHeaderSize);
+    r.field("version");
+    r.skip(4);
+    Plans p;
+    p.magic = fields::ReadCount(r, t.magicCount, kMaxMagicEntries, "magicCount", report, true);
+    p.upgrade =
+        fields::ReadCount(r, t.upgradeCount, kMaxUpgradeEntries, "upgradeCount", report, true);
+    p.ability =
+        fields::ReadCount(r, t.abilityCount, kMaxAbilityEntries, "abilityCount", report, true);
+    p.objectType = fields::ReadCount(r, t.objectTypeCount, kMaxObjectTypeRecords, "objectTypeCount",
+                                     report, true);
+    return p;
+}
+
+void ReadMagicAndUpgrades(ByteReader& r, MuaTable& t, const Plans& p) {
+    Reading v{r};
+    r.field("magic entries");
+    for (int i = 0; i < p.magic.read; ++i) {
+        v.value(t.magicEntries[i].magicId);
+        fields::VisitEntryAfterId(t.magicEntries[i], v);
+    }
+    fields::SkipEntries(r, p.magic.skip, kEntrySize);
+    r.field("upgrade entries");
+    for (int i = 0; i < p.upgrade.read; ++i) {
+        v.value(t.upgradeEntries[i].upgradeId);
+        fields::VisitEntryAfterId(t.upgradeEntries[i], v);
+    }
+    fields::SkipEntries(r, p.upgrade.skip, kEntrySize);
+}
+
+ReadReport LoadWith(const std::filesystem::path& path, MuaTable& table,
+                    ReadReport (*decode)(std::span<const std::uint8_t>, MuaTable&)) {
+    std::string error;
+    auto data = ReadWholeFile(path, &error);
+    if (!data) {
+        ReadReport report;
+        report.openError = error;
+        return report;
+    }
+    return decode(*data, table);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeMuaFile(const MuaTable& t) {
+    ByteWriter w;
+    Writing v{w};
+    w.bytes(kHeaderText, sizeof kHeaderText);  // the text and its terminator
+    w.zeros(kHeaderSize - sizeof kHeaderText);
+    w.i32(kMuaFileVersion);
+    // A negative count is written as it stands (it reads back the same way); one above the
+    // capacity is written as the capacity, which is also the number of entries written.
+    auto stored = [](std::int32_t count, int capacity) {
+        return count > capacity ? capacity : count;
+    };
+    w.i32(stored(t.magicCount, kMaxMagicEntries));
+    w.i32(stored(t.upgradeCount, kMaxUpgradeEntries));
+    w.i32(stored(t.abilityCount, kMaxAbilityEntries));
+    w.i32(stored(t.objectTypeCount, kMaxObjectTypeRecords));
+    for (int i = 0; i < fields::WriteCount(t.magicCount, kMaxMagicEntries); ++i) {
+        w.i32(t.magicEntries[i].magicId);
+        fields::VisitEntryAfterId(t.magicEntries[i], v);
+    }
+    for (int i = 0; i < fields::WriteCount(t.upgradeCount, kMaxUpgradeEntries); ++i) {
+        w.i32(t.upgradeEntries[i].upgradeId);
+        fields::VisitEntryAfterId(t.upgradeEntries[i], v);
+    }
+    for (int i = 0; i < fields::WriteCount(t.abilityCount, kMaxAbilityEntries); ++i) {
+        w.i32(t.abilityEntries[i].abilityId);
+        fields::VisitEntryAfterId(t.abilityEntries[i], v);
+    }
+    for (int i = 0; i < fields::WriteCount(t.objectTypeCount, kMaxObjectTypeRecords); ++i) {
+        fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
+        w.i16(t.objectTypeRecords[i].buildPercent);
+    }
+    return w.take();
+}
+
+ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
+    ReadReport report;
+    report.opened = true;
+    ByteReader r(data);
+    Reading v{r};
+    Plans p = ReadHead(r, t, report);
+    ReadMagicAndUpgrades(r, t, p);
+    r.field("ability entries");
+    for (int i = 0; i < p.ability.read; ++i) {
+        AbilityEntry& e = t.abilityEntries[i];
+        v.value(e.abilityId);
+        // The ability IDs follow from the position, whatever the file says.
+        e.abilityId = i + kFirstAbilityId;
+        fields::VisitEntryAfterId(e, v);
+    }
+    fields::SkipEntries(r, p.ability.skip, kEntrySize);
+    r.field("object-type records");
+    for (int i = 0; i < p.objectType.read; ++i) {
+        fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
+        v.value(t.objectTypeRecords[i].buildPercent);
+    }
+    fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
+    r.reportEnd(report);
+    return report;
+}
+
+ReadReport DecodeOldMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
+    ReadReport report;
+    report.opened = true;
+    ByteReader r(data);
+    Reading v{r};
+    Plans p = ReadHead(r, t, report);
+    ReadMagicAndUpgrades(r, t, p);
+    r.field("ability entries");
+    for (int i = 0; i < p.ability.read; ++i) {
+        // Older ability entries: ID, mana and the five reserved values; the delay and the two
+        // magic styles keep what they held.
+        AbilityEntry& e = t.abilityEntries[i];
+        v.value(e.abilityId);
+        v.value(e.mana);
+        v.value(e.reserved1);
+        v.value(e.reserved2);
+        v.value(e.reserved3);
+        v.value(e.reserved4);
+        v.value(e.reserved5);
+    }
+    fields::SkipEntries(r, p.ability.skip, kOldAbilitySize);
+    r.field("object-type records");
+    for (int i = 0; i < p.objectType.read; ++i) {
+        // Bytes 34 and 35 carry no value in this layout; the build percent becomes 100.
+        fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
+        r.skip(2);
+        t.objectTypeRecords[i].buildPercent = 100;
+    }
+    fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
+    r.reportEnd(report);
+    return report;
+}
+
+SaveResult SaveMuaFile(const std::filesystem::path& path, const MuaTable& table) {
+    auto bytes = EncodeMuaFile(table);
+    return CommitFile(path, bytes);
+}
+
+ReadReport LoadMuaFile(const std::filesystem::path& path, MuaTable& table) {
+    return LoadWith(path, table, DecodeMuaFile);
+}
+
+ReadReport LoadOldMuaFile(const std::filesystem::path& path, MuaTable& table) {
+    return LoadWith(path, table, DecodeOldMuaFile);
+}
+
+}  // namespace vud

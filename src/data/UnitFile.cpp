@@ -1,0 +1,205 @@
+#include "data/UnitFile.h"
+
+#include <cstring>
+#include <fstream>
+
+#include "data/FieldStreams.h"
+#include "data/FileIo.h"
+#include "data/RecordFields.h"
+
+namespace vud {
+namespace {
+
+using fields::Reading;
+using fields::Writing;
+
+constexpr std::size_t kHeaderSize = 32;
+constexpr std::size_t kGradeSizeV5 = 360;
+
+// A version 5 grade: the three groups of four are stored as their first value only.
+void ReadGradeV5(ByteReader& r, GradeRecord& g) {
+    Reading v{r};
+    v.bytes(g.imageFile, sizeof g.imageFile);
+    v.bytes(g.gradeTitle, sizeof g.gradeTitle);
+    v.value(g.charBigFace);
+    v.value(g.charSmallFace);
+    v.value(g.castGold);
+    v.value(g.castSteel);
+    v.value(g.castMana);
+    v.value(g.castTime);
+    v.value(g.aiType);
+    v.value(g.hitPoint);
+    v.value(g.visiblePoint);
+    v.value(g.moveSpeed);
+    auto single = [&](std::int32_t(&group)[4]) {
+        if (r.readI32(group[0])) group[1] = group[2] = group[3] = 0;
+    };
+    single(g.groundAttackPoint);
+    single(g.flyAttackPoint);
+    v.value(g.firstGroundAttackDelay);
+    v.value(g.firstFlyAttackDelay);
+    v.value(g.groundAttackDelay);
+    v.value(g.flyAttackDelay);
+    v.value(g.groundAttackRange);
+    v.value(g.flyAttackRange);
+    single(g.armorClass);
+    v.value(g.defencePoint);
+    v.value(g.defenceTime);
+    v.value(g.damageRecharge);
+    v.value(g.manaPoint);
+    v.value(g.manaRecharge);
+    fields::Each(v, g.reserved);
+    fields::Each(v, g.speed);
+    v.value(g.checkGroundAttackRange);
+    v.value(g.createBaseManaPercent);
+}
+
+void ReadList(ByteReader& r, std::int32_t& count, std::int32_t (&reserved)[2],
+              std::int32_t (&entries)[kMaxListEntries], const char* name, ReadReport& report) {
+    auto plan = fields::ReadCount(r, count, kMaxListEntries, name, report, false);
+    r.field(name);
+    r.readI32(reserved[0]);
+    r.readI32(reserved[1]);
+    for (int i = 0; i < plan.read; ++i) r.readI32(entries[i]);
+    fields::SkipEntries(r, plan.skip, 4);
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> EncodeUnitFile(const CharacterRecord& rec) {
+    ByteWriter w;
+    Writing v{w};
+    w.bytes(kUnitFileHeader, kHeaderSize);
+    w.i32(kUnitFileVersion);
+    const int grades = fields::WriteCount(rec.numberOfGrade, kMaxGrades);
+    const int levels = fields::WriteCount(rec.numberOfLevel, kMaxLevels);
+    const int commands = fields::WriteCount(rec.commandCount, kMaxListEntries);
+    const int subMenus = fields::WriteCount(rec.subMenuCount, kMaxListEntries);
+    w.i32(rec.characterId);
+    v.bytes(rec.characterName, sizeof rec.characterName);
+    v.bytes(rec.charHanName, sizeof rec.charHanName);
+    v.bytes(rec.charKanName, sizeof rec.charKanName);
+    w.i32(rec.nation);
+    w.i32(grades);
+    w.i32(levels);
+    w.i32(rec.objectStyle);
+    w.i32(rec.powerGage);
+    w.i32(rec.powerGageDelta);
+    w.i32(rec.objectStyleLayer);
+    w.i32(rec.attackStyle);
+    w.i32(rec.useManaFlag);
+    w.i32(rec.load);
+    w.i32(rec.farmNum);
+    fields::Each(v, rec.reserved);
+    for (int i = 0; i < grades; ++i) fields::VisitGrade(rec.grades[i], v);
+    for (int i = 0; i < levels; ++i) fields::VisitLevel(rec.levels[i], v);
+    w.i32(commands);
+    fields::Each(v, rec.commandReserved);
+    for (int i = 0; i < commands; ++i) w.i32(rec.commandButtonIndex[i]);
+    w.i32(subMenus);
+    fields::Each(v, rec.subMenuReserved);
+    for (int i = 0; i < subMenus; ++i) w.i32(rec.subMenuButtonIndex[i]);
+    return w.take();
+}
+
+ReadReport DecodeUnitFile(std::span<const std::uint8_t> data, CharacterRecord& rec,
+                          int layoutVersion) {
+    ReadReport report;
+    report.opened = true;
+    const bool old = layoutVersion == kOldUnitFileVersion;
+    ByteReader r(data);
+    Reading v{r};
+    r.field("header");
+    r.skip(kHeaderSize);
+    r.field("version");
+    r.skip(4);
+    r.field("characterId");
+    v.value(rec.characterId);
+    r.field("names");
+    v.bytes(rec.characterName, sizeof rec.characterName);
+    v.bytes(rec.charHanName, sizeof rec.charHanName);
+    v.bytes(rec.charKanName, sizeof rec.charKanName);
+    r.field("nation");
+    v.value(rec.nation);
+    auto gradePlan =
+        fields::ReadCount(r, rec.numberOfGrade, kMaxGrades, "numberOfGrade", report, false);
+    auto levelPlan =
+        fields::ReadCount(r, rec.numberOfLevel, kMaxLevels, "numberOfLevel", report, false);
+    r.field("common fields");
+    v.value(rec.objectStyle);
+    v.value(rec.powerGage);
+    v.value(rec.powerGageDelta);
+    v.value(rec.objectStyleLayer);
+    v.value(rec.attackStyle);
+    v.value(rec.useManaFlag);
+    if (old) {
+        rec.load = 1;
+        rec.farmNum = 1;
+    } else {
+        v.value(rec.load);
+        v.value(rec.farmNum);
+    }
+    r.field("reserved");
+    fields::Each(v, rec.reserved);
+    r.field("grades");
+    for (int i = 0; i < gradePlan.read; ++i) {
+        if (old)
+            ReadGradeV5(r, rec.grades[i]);
+        else
+            fields::VisitGrade(rec.grades[i], v);
+    }
+    fields::SkipEntries(r, gradePlan.skip, old ? kGradeSizeV5 : sizeof(GradeRecord));
+    r.field("levels");
+    for (int i = 0; i < levelPlan.read; ++i) fields::VisitLevel(rec.levels[i], v);
+    fields::SkipEntries(r, levelPlan.skip, sizeof(LevelRecord));
+    ReadList(r, rec.commandCount, rec.commandReserved, rec.commandButtonIndex, "commandCount",
+             report);
+    ReadList(r, rec.subMenuCount, rec.subMenuReserved, rec.subMenuButtonIndex, "subMenuCount",
+             report);
+    r.reportEnd(report);
+    return report;
+}
+
+SaveResult SaveUnitFile(const std::filesystem::path& path, const CharacterRecord& record) {
+    auto bytes = EncodeUnitFile(record);
+    return CommitFile(path, bytes);
+}
+
+namespace {
+ReadReport LoadWith(const std::filesystem::path& path, CharacterRecord& record, int version) {
+    std::string error;
+    auto data = ReadWholeFile(path, &error);
+    if (!data) {
+        ReadReport report;
+        report.openError = error;
+        return report;
+    }
+    return DecodeUnitFile(*data, record, version);
+}
+}  // namespace
+
+ReadReport LoadUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
+    return LoadWith(path, record, kUnitFileVersion);
+}
+
+ReadReport LoadOldUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
+    return LoadWith(path, record, kOldUnitFileVersion);
+}
+
+std::int32_t ReadFileVersion(std::span<const std::uint8_t> data) {
+    ByteReader r(data);
+    std::int32_t version = -1;
+    if (!r.skip(kHeaderSize) || !r.readI32(version)) return -1;
+    return version;
+}
+
+std::int32_t ReadFileVersion(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return -1;
+    std::uint8_t head[kHeaderSize + 4];
+    in.read(reinterpret_cast<char*>(head), sizeof head);
+    if (in.gcount() != static_cast<std::streamsize>(sizeof head)) return -1;
+    return ReadFileVersion(std::span<const std::uint8_t>(head, sizeof head));
+}
+
+}  // namespace vud
