@@ -26,15 +26,31 @@ public:
     virtual void SetWindowTitle(const std::string& text) = 0;
     // Bind(characterRecord) on the Common, Grade and Level pages, in this order.
     virtual void RebindUnitPages() = 0;
-    // Bind on all eight pages with their blocks, in start-up order.
+    // Bind on all eight pages with their blocks, in start-up order. The Magic, Upgrade, Ability
+    // and Object Type pages set their table's counts in muaTable here (67, 148, 18, 112).
     virtual void BindPages() = 0;
     // Shows the tab strip's first sheet.
     virtual void ShowFirstSheet() = 0;
     // Gives the icon list to the Grade and Button pages.
     virtual void HandIconsToPages() = 0;
-    // The icon file could not be opened; the editor runs on without icons.
+    // The icon file could not be opened; the editor runs on without icons (HandIconsToPages is
+    // not called).
     virtual void ReportIconFileFailure(const std::string& path, const std::string& reason) = 0;
 };
+
+// The message texts (UTF-8); %s stands for the path.
+inline constexpr char kCannotSaveMessage[] = "\"%s\" 저장이 안돼..";
+inline constexpr char kMissingFileMessage[] = "\"%s\" 화일이 없어용.";
+inline constexpr char kOlderVersionMessage[] = "한단계 아래버젼";
+inline constexpr char kTitleFormat[] = "VudTool - \"%s\"";
+
+// The text before the first '.' of text (all of it without a full stop).
+std::string UpToFirstFullStop(const std::string& text);
+// A chosen path cut at the first '.' of its file name; the folders keep their full stops.
+std::string CutFileNameAtFirstFullStop(const std::string& path);
+// The path Save writes for a composed path: an existing file in the same folder whose name
+// differs only in ASCII letter case (the exact name first), otherwise the composed path itself.
+std::string ExistingCaseVariant(const std::string& composed);
 
 class EditorCore {
 public:
@@ -43,6 +59,7 @@ public:
     EditorCore(const EditorCore&) = delete;
     EditorCore& operator=(const EditorCore&) = delete;
 
+    // Indices outside 0..111 are ignored.
     void SwitchUnit(std::int32_t index);
     void SaveUnit();
     void SaveUnitAs();
@@ -59,10 +76,14 @@ public:
 
     std::string baseDirectory;  // working directory at start-up, followed by '/'
     std::int32_t currentUnit = -1;
-    std::string currentName;    // initialised to table row 0 up to its first '.'
+    std::string currentName;  // initialised to table row 0 up to its first '.'
     bool hasFileName = false;
 
 private:
+    void SaveRecordTo(const std::string& path);
+    void ReportSaveFailure(const std::string& path);
+    void ReportMissingFile(const std::string& path);
+
     EditorHooks& hooks_;
 };
 
