@@ -1,6 +1,10 @@
 #pragma once
 // The icon file (MenuIcon.ure): groups of run-length compressed 16-bit icons. Every frame is
-// decoded once at load time and kept as a packed pixel stream and a packed opacity stream.
+// decoded once at load time and kept as a packed pixel stream and a packed opacity stream
+// (SpriteRle.h describes both).
+//
+// Ownership: the list owns its groups, every group owns its frames, every frame owns its two
+// streams. The prev/next links are plain pointers for walking.
 
 #include <cstdint>
 #include <filesystem>
@@ -14,20 +18,33 @@ namespace vud {
 
 inline constexpr int kMaxSpriteTable = 200;
 inline constexpr int kMaxSpriteFrames = 200;
+inline constexpr int kMaxSpriteGroups = 200;
 inline constexpr char kSpriteFileName[] = "MenuIcon.ure";
+
+// Limits that keep a damaged file from exhausting memory: a group wider or taller than
+// kMaxSpriteSide, or frames beyond kMaxSpritePixelsTotal decoded pixels in one file, get frames
+// without streams (they draw nothing). The side limit also keeps every packed row length within
+// its 16-bit length unit.
+inline constexpr int kMaxSpriteSide = 4096;
+inline constexpr std::int64_t kMaxSpritePixelsTotal = std::int64_t{1} << 26;
 
 struct SpriteFrame {
     std::int32_t x = 0, y = 0;  // position in a picker's scroll area, set by the picker's layout
     std::int32_t width = 0, height = 0;
     std::int32_t packedPixelWords = 0;
     std::int32_t packedAlphaBytes = 0;
-    std::unique_ptr<std::uint8_t[]> packedAlpha;
-    std::unique_ptr<std::uint16_t[]> packedPixels;
+    std::unique_ptr<std::uint8_t[]> packedAlpha;    // null for a frame that has no streams
+    std::unique_ptr<std::uint16_t[]> packedPixels;  // null for a frame that has no streams
     SpriteFrame* prev = nullptr;
     SpriteFrame* next = nullptr;
 };
 
 struct SpriteGroup {
+    SpriteGroup() = default;
+    ~SpriteGroup();  // frees the group's frames
+    SpriteGroup(const SpriteGroup&) = delete;
+    SpriteGroup& operator=(const SpriteGroup&) = delete;
+
     std::int32_t index = 0;
     std::int32_t frameCount = 0;
     std::int32_t tableLength = 0;
@@ -55,12 +72,60 @@ public:
     SpriteGroupList(const SpriteGroupList&) = delete;
     SpriteGroupList& operator=(const SpriteGroupList&) = delete;
 
+    // Reads the icon file into the list (emptied first). report.opened is false, with
+    // openError, when the file cannot be read; every damaged place that was worked around is an
+    // issue of the report.
     ReadReport LoadSpriteFile(const std::filesystem::path& path);
+    // The same from the file's bytes.
+    ReadReport DecodeSpriteFile(std::span<const std::uint8_t> bytes);
+
+    // Links the group at the tail, with no frames, cleared tables and index 0. Does not count it
+    // (the loader sets spriteGroupCount itself). Returns the group.
+    SpriteGroup* AppendSpriteGroup(std::unique_ptr<SpriteGroup> group);
+    // Unlinks and frees the group with its frames and decrements spriteGroupCount. A null group
+    // or one that is not in this list: no effect.
+    void RemoveSpriteGroup(SpriteGroup* group);
+    // Removes every group; spriteGroupCount becomes 0.
     void FreeSpriteGroups();
 
     std::int32_t spriteGroupCount = 0;
     SpriteGroup* firstGroup = nullptr;
     SpriteGroup* lastGroup = nullptr;
 };
+
+// Links the frame at the tail of the group's frames with x = 0; returns it.
+SpriteFrame* AppendSpriteFrame(SpriteGroup& group, std::unique_ptr<SpriteFrame> frame);
+
+// Creates the group's frameCount frames from one data block: each frame is decoded from the
+// compressed words at its offset (counted in words from the start of data) and packed. A frame
+// whose offset is missing or outside the data stays transparent; runs past the data or past a
+// row are cut off. Problems go into *report (when given) with file byte offsets computed from
+// dataFileOffset, the file position of data[0]. *pixelBudget (when given) is the number of
+// pixels still allowed to be decoded; frames beyond it, or of a group beyond kMaxSpriteSide,
+// get no streams.
+void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
+                       std::span<const std::int32_t> offsets, ReadReport* report = nullptr,
+                       std::uint64_t dataFileOffset = 0, std::int64_t* pixelBudget = nullptr);
+
+// The icon index: every frame of every group counted in list order from 0. This is the one place
+// that defines it; everything that numbers icons goes through it.
+// fn(iconIndex, group, frame) returns true to go on, false to stop.
+template <typename Fn>
+void ForEachSpriteIcon(const SpriteGroup* firstGroup, Fn&& fn) {
+    int iconIndex = 0;
+    for (const SpriteGroup* g = firstGroup; g; g = g->next)
+        for (SpriteFrame* f = g->firstFrame; f; f = f->next)
+            if (!fn(iconIndex++, *g, *f)) return;
+}
+
+// Number of icons in the list.
+int SpriteIconCount(const SpriteGroup* firstGroup);
+// The frame with the icon index, or null when there is none.
+SpriteFrame* SpriteFrameByIconIndex(const SpriteGroup* firstGroup, int iconIndex);
+
+// Expands a frame's packed streams into width x height pixels and opacities without row gaps.
+// A frame without streams gives transparent pixels (0, opacity 0).
+void UnpackSpriteFrame(const SpriteFrame& frame, std::vector<std::uint16_t>& pixels,
+                       std::vector<std::uint8_t>& alpha);
 
 }  // namespace vud

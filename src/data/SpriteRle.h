@@ -1,0 +1,93 @@
+#pragma once
+// The icon file's run-length code and the packed streams that frames are kept in.
+//
+// Compressed frame (file): per row a row word, runs, and the end word 0xFFFF. A run's control
+// word C has the opacity A in its low byte, the fill flag in bit 15 and the length L in bits 14-8.
+// A = 0: L transparent pixels, one following word skipped. Fill: one pixel word for L pixels.
+// Otherwise: L pixel words.
+//
+// Packed stream (memory): rows without gaps; a row is R units: units 0-1 hold R (pixel stream:
+// word 0 = R, word 1 = 0; opacity stream: R as a little-endian 16-bit value), then runs, then an
+// end mark (pixel stream: the word 0x00FF; opacity stream: the byte 0xFF). A run is a control
+// unit K (bit 7 fill flag, bits 6-0 count 1-126; as a pixel-stream word its high byte is 0)
+// followed by one value (fill) or count values (literal).
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace vud {
+
+inline constexpr int kMaxPackedRun = 126;
+inline constexpr std::uint8_t kPackedFillFlag = 0x80;
+inline constexpr std::uint16_t kSpriteRowEnd = 0xFFFF;
+
+// What DecodeSpriteRle had to cut off. Word positions are counted from the start of source.
+struct SpriteDecodeResult {
+    bool runPastRow = false;       // a run reached beyond the row's width; the excess was dropped
+    std::size_t runPastRowAt = 0;  // position of the first such control word
+    bool dataEnded = false;        // the data ended inside the frame; the rest stays as it was
+    std::size_t dataEndedAt = 0;   // position where a word was missing
+    int rowsDone = 0;              // rows whose end word was reached
+    bool ok() const { return !runPastRow && !dataEnded; }
+};
+
+// Decodes one compressed frame that begins at source[0]. Pixel row r starts r * pixelPitch bytes
+// after pixels, opacity row r r * alphaPitch bytes after alpha (pitches are byte distances; the
+// pixel pitch must be even). alpha may be null: then only pixels are written. Nothing is read
+// outside source and nothing is written outside the first width pixels of each of the height
+// rows.
+SpriteDecodeResult DecodeSpriteRle(std::span<const std::uint16_t> source, std::uint16_t* pixels,
+                                   std::uint8_t* alpha, int width, int height,
+                                   std::ptrdiff_t pixelPitch, std::ptrdiff_t alphaPitch);
+
+// The control unit (fill flag | count) of the next run at values[0], with `remaining` values
+// left in the row (at least 1). Fill: at least three values remain and the first three are equal;
+// the count is the number of consecutive values equal to the first. Literal otherwise: it ends
+// just before the first place where three equal values begin, at the row's end, or at 126
+// values. One rule for 16-bit values and for bytes.
+template <typename T>
+std::uint8_t ChooseRun(const T* values, int remaining) {
+    const int limit = remaining < kMaxPackedRun ? remaining : kMaxPackedRun;
+    if (remaining >= 3 && values[0] == values[1] && values[1] == values[2]) {
+        int n = 3;
+        while (n < limit && values[n] == values[0]) ++n;
+        return static_cast<std::uint8_t>(kPackedFillFlag | n);
+    }
+    int n = 1;
+    while (n < limit) {
+        if (n + 2 < remaining && values[n] == values[n + 1] && values[n + 1] == values[n + 2])
+            break;
+        ++n;
+    }
+    return static_cast<std::uint8_t>(n);
+}
+
+// Worst-case length in units of one packed row of `width` values.
+constexpr std::size_t PackedRowCapacity(int width) {
+    return static_cast<std::size_t>(width) + static_cast<std::size_t>(width + 125) / 126 + 3;
+}
+
+struct PackedPixels {
+    std::unique_ptr<std::uint16_t[]> data;
+    std::int32_t words = 0;
+};
+struct PackedAlpha {
+    std::unique_ptr<std::uint8_t[]> data;
+    std::int32_t bytes = 0;
+};
+
+// Pack an image without row gaps (row r starts r * width values after the start). A null image,
+// or one of no rows, yields no stream and length 0. width must not exceed 65000 so that every row
+// length fits its 16-bit unit.
+PackedPixels PackPixelRows(const std::uint16_t* pixels, int width, int height);
+PackedAlpha PackAlphaRows(const std::uint8_t* alpha, int width, int height);
+
+// Expands one packed row into `width` values at out (values beyond the row's runs are left as
+// they are; values a run would put beyond width are dropped). Returns the row's length R, the
+// distance to the next row.
+std::size_t UnpackPixelRow(const std::uint16_t* row, std::uint16_t* out, int width);
+std::size_t UnpackAlphaRow(const std::uint8_t* row, std::uint8_t* out, int width);
+
+}  // namespace vud
