@@ -1,0 +1,151 @@
+// Start-up, New and saving everything at the end.
+
+#include <cstring>
+
+#include "CoreTestSupport.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+
+namespace vud::testing {
+namespace {
+
+using ::testing::ElementsAre;
+
+class StartupTest : public TempFolderTest {};
+
+MuaTable BoundMuaTable() {
+    MuaTable table;
+    InitMuaTable(table);
+    table.magicCount = 67;
+    table.upgradeCount = 148;
+    table.abilityCount = 18;
+    table.objectTypeCount = 112;
+    return table;
+}
+
+TEST_F(StartupTest, WithoutDataFilesRunsOnDefaultsAndSaveAllCreatesThem) {
+    core_.Startup();
+
+    EXPECT_THAT(hooks_.events,
+                ElementsAre(Missing(base_ + "H_Peasant.vud"), Title("H_Peasant.vud"), "bind pages",
+                            "show first sheet", "icon file failure: MenuIcon.ure"));
+    EXPECT_EQ(core_.baseDirectory, dir_.string() + "/");
+    EXPECT_EQ(core_.currentUnit, 0);
+    EXPECT_EQ(core_.currentName, "H_Peasant");
+    EXPECT_FALSE(core_.hasFileName);
+    EXPECT_STREQ(core_.characterRecord->characterName, "PEASANT");
+
+    hooks_.events.clear();
+    core_.SaveAll();
+
+    EXPECT_TRUE(hooks_.events.empty());
+    EXPECT_EQ(fs::file_size("QovButton.wbx"), 56u + 512u);
+    EXPECT_EQ(fs::file_size("H_Peasant.vud"), 692u);
+    EXPECT_EQ(fs::file_size("QovMUA.jtp"), 52u + 40u * 67 + 40u * 148 + 40u * 18 + 36u * 112);
+}
+
+TEST_F(StartupTest, ReadsTheDataFilesAndHandsOverTheIcons) {
+    MenuTable menu;
+    InitMenuTable(menu);
+    menu.buttonCount = 3;
+    WriteBytes("QovButton.wbx", EncodeMenuFile(menu));
+    MuaTable mua = BoundMuaTable();
+    mua.upgradeEntries[5].castGold = 150;
+    WriteBytes("QovMUA.jtp", EncodeMuaFile(mua));
+    WriteUnit("H_Peasant.vud", Unit("PEAS"));
+    WriteBytes("MenuIcon.ure", {});  // an icon file that opens, even without icons in it
+
+    core_.Startup();
+
+    EXPECT_THAT(hooks_.events, ElementsAre("rebind unit pages", Title("H_Peasant.vud"),
+                                           "bind pages", "show first sheet", "hand icons"));
+    EXPECT_EQ(core_.menuTable->buttonCount, 3);
+    EXPECT_EQ(core_.muaTable->upgradeEntries[5].castGold, 150);
+    EXPECT_STREQ(core_.characterRecord->characterName, "PEAS");
+    EXPECT_TRUE(core_.hasFileName);
+}
+
+TEST_F(StartupTest, NewThenSaveAllWritesDefaultsOverTheCurrentFiles) {
+    MenuTable menu;
+    InitMenuTable(menu);
+    menu.buttonCount = 3;
+    WriteBytes("QovButton.wbx", EncodeMenuFile(menu));
+    MuaTable mua = BoundMuaTable();
+    mua.magicEntries[2].mana = 25;
+    WriteBytes("QovMUA.jtp", EncodeMuaFile(mua));
+    CharacterRecord footman = Unit("FOOT", 1);
+    footman.numberOfGrade = 4;
+    WriteUnit("H_Footman.vud", footman);
+    StartAndClear();
+    core_.SwitchUnit(1);
+    hooks_.events.clear();
+
+    core_.NewData();
+
+    EXPECT_THAT(hooks_.events, ElementsAre("bind pages"));  // the title stays
+    EXPECT_EQ(core_.currentUnit, 1);
+    EXPECT_EQ(core_.currentName, "H_Footman");
+
+    core_.SaveAll();
+
+    MenuTable resetMenu;
+    InitMenuTable(resetMenu);
+    CharacterRecord resetRecord;
+    InitCharacterRecord(resetRecord);
+    EXPECT_EQ(ReadBytes("QovButton.wbx"), EncodeMenuFile(resetMenu));
+    EXPECT_EQ(ReadBytes("QovMUA.jtp"), EncodeMuaFile(BoundMuaTable()));
+    EXPECT_EQ(ReadBytes("H_Footman.vud"), EncodeUnitFile(resetRecord));
+}
+
+// Every file that cannot be written is reported once, in the order of writing, and the others
+// are still written. A folder in a file's place makes its save fail, whoever runs the test.
+TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
+    const std::string menu = "QovButton.wbx";
+    const std::string mua = base_ + "QovMUA.jtp";
+    const std::string unit = base_ + "H_Peasant.vud";
+    const struct {
+        std::vector<std::string> blocked;
+        std::vector<std::string> messages;
+    } cases[] = {
+        {{"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"},
+         {CannotSave(menu), CannotSave(mua), CannotSave(unit)}},
+        {{"QovButton.wbx"}, {CannotSave(menu)}},
+        {{"QovMUA.jtp"}, {CannotSave(mua)}},
+        {{"H_Peasant.vud"}, {CannotSave(unit)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.messages.front());
+        for (const char* name : {"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"}) {
+            fs::remove_all(name);
+        }
+        EditorCore core(hooks_);
+        hooks_.core = &core;
+        core.Startup();
+        for (const auto& name : c.blocked) fs::create_directory(name);
+        hooks_.events.clear();
+
+        core.SaveAll();
+
+        EXPECT_EQ(hooks_.events, c.messages);
+        for (const char* name : {"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"}) {
+            const bool blocked =
+                std::find(c.blocked.begin(), c.blocked.end(), name) != c.blocked.end();
+            EXPECT_EQ(fs::is_regular_file(name), !blocked) << name;
+        }
+    }
+    hooks_.core = &core_;
+}
+
+TEST_F(StartupTest, SaveAllLeavesTheRecordsIdAlone) {
+    WriteUnit("H_Peasant.vud", Unit("PEAS"));
+    StartAndClear();
+    core_.characterRecord->characterId = 42;
+
+    core_.SaveAll();
+
+    EXPECT_EQ(core_.characterRecord->characterId, 42);
+    EXPECT_EQ(ReadUnit("H_Peasant.vud").characterId, 42);
+}
+
+}  // namespace
+}  // namespace vud::testing

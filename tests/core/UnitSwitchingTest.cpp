@@ -1,0 +1,151 @@
+// Unit switching: which file the record is saved into and loaded from, and what the user sees.
+
+#include <cstring>
+
+#include "CoreTestSupport.h"
+#include "core/GameNames.h"
+
+namespace vud::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class UnitSwitching : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    }
+    std::string name() const { return core_.characterRecord->characterName; }
+};
+
+TEST_F(UnitSwitching, ChoosingTheCurrentUnitSavesAndLoadsNothing) {
+    StartAndClear();
+    const auto before = ReadBytes("H_Peasant.vud");
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+
+    core_.SwitchUnit(0);
+
+    EXPECT_THAT(hooks_.events, IsEmpty());
+    EXPECT_EQ(ReadBytes("H_Peasant.vud"), before);
+    EXPECT_EQ(name(), "EDITED");
+}
+
+TEST_F(UnitSwitching, SavesThePreviousUnitUnderItsOwnIdAndLoadsTheNext) {
+    WriteUnit("H_Footman.vud", Unit("FOOT", 1));
+    StartAndClear();
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+    core_.characterRecord->characterId = 1;  // the Common page stores the new ID first
+
+    core_.SwitchUnit(1);
+
+    const CharacterRecord saved = ReadUnit("H_Peasant.vud");
+    EXPECT_EQ(saved.characterId, 0);
+    EXPECT_STREQ(saved.characterName, "EDITED");
+    EXPECT_EQ(name(), "FOOT");
+    EXPECT_EQ(core_.characterRecord->characterId, 1);
+    EXPECT_EQ(core_.currentUnit, 1);
+    EXPECT_EQ(core_.currentName, "H_Footman");
+    EXPECT_TRUE(core_.hasFileName);
+    EXPECT_THAT(hooks_.events, ElementsAre("rebind unit pages", Title("H_Footman.vud")));
+}
+
+TEST_F(UnitSwitching, AnOlderVersionIsAnnouncedBeforeItIsRead) {
+    CharacterRecord old = Unit("OLDIMP", 15);
+    old.grades[0].armorClass[0] = 9;
+    WriteBytes("D_Imp.vud", OldUnitImage(old));
+    StartAndClear();
+    core_.characterRecord->load = 7;
+    core_.characterRecord->grades[0].armorClass[1] = 5;
+    std::string nameWhenAnnounced;
+    hooks_.onMessage = [&](const std::string&) { nameWhenAnnounced = name(); };
+
+    core_.SwitchUnit(15);
+
+    EXPECT_THAT(hooks_.events,
+                ElementsAre("message: 한단계 아래버젼", "rebind unit pages", Title("D_Imp.vud")));
+    EXPECT_EQ(nameWhenAnnounced, "PEAS");
+    EXPECT_EQ(name(), "OLDIMP");
+    EXPECT_EQ(core_.characterRecord->load, 1);  // the older layout has no load
+    EXPECT_EQ(core_.characterRecord->grades[0].armorClass[0], 9);
+    EXPECT_EQ(core_.characterRecord->grades[0].armorClass[1], 0);
+}
+
+// A unit without a readable file of version 5 or 6: the record keeps the previous unit's content
+// under the new ID, and the next switch writes it into the new unit's file.
+TEST_F(UnitSwitching, AMissingOrUnknownFileKeepsTheRecord) {
+    auto withVersion = [](int version) {
+        auto bytes = EncodeUnitFile(Unit("FOOT", 1));
+        bytes[32] = static_cast<std::uint8_t>(version);
+        return bytes;
+    };
+    const struct {
+        const char* why;
+        std::optional<std::vector<std::uint8_t>> file;
+    } cases[] = {
+        {"missing", std::nullopt},
+        {"version 4", withVersion(4)},
+        {"version 7", withVersion(7)},
+        {"too short for a version", std::vector<std::uint8_t>(34, 0)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        fs::remove("H_Footman.vud");
+        if (c.file) WriteBytes("H_Footman.vud", *c.file);
+        EditorCore core(hooks_);
+        hooks_.core = &core;
+        core.Startup();
+        hooks_.events.clear();
+
+        core.SwitchUnit(1);
+
+        EXPECT_THAT(hooks_.events,
+                    ElementsAre(Missing(base_ + "H_Footman.vud"), Title("H_Footman.vud")));
+        EXPECT_STREQ(core.characterRecord->characterName, "PEAS");
+        EXPECT_EQ(core.characterRecord->characterId, 1);
+        EXPECT_EQ(core.currentName, "H_Footman");
+        EXPECT_TRUE(core.hasFileName);  // kept from unit 0
+
+        core.SwitchUnit(0);
+        const CharacterRecord copied = ReadUnit("H_Footman.vud");
+        EXPECT_STREQ(copied.characterName, "PEAS");
+        EXPECT_EQ(copied.characterId, 1);
+    }
+    hooks_.core = &core_;
+}
+
+TEST_F(UnitSwitching, AnEmptyTableRowPointsAtTheBaseDirectory) {
+    StartAndClear();
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+
+    core_.SwitchUnit(110);
+
+    EXPECT_STREQ(ReadUnit("H_Peasant.vud").characterName, "EDITED");
+    EXPECT_THAT(hooks_.events, ElementsAre(Missing(base_), Title("")));
+    EXPECT_EQ(core_.currentName, "");
+
+    hooks_.events.clear();
+    core_.SaveAll();
+    EXPECT_THAT(hooks_.events, ElementsAre(CannotSave(base_)));
+    EXPECT_TRUE(fs::is_regular_file("QovButton.wbx"));
+    EXPECT_TRUE(fs::is_regular_file("QovMUA.jtp"));
+
+    hooks_.events.clear();
+    core_.SwitchUnit(0);
+    EXPECT_THAT(hooks_.events,
+                ElementsAre(CannotSave(base_), "rebind unit pages", Title("H_Peasant.vud")));
+    EXPECT_EQ(name(), "EDITED");
+}
+
+TEST_F(UnitSwitching, IdsOutsideTheListAreIgnored) {
+    StartAndClear();
+    for (std::int32_t index : {-1, kCharacterIdCount, 1000}) {
+        core_.SwitchUnit(index);
+        EXPECT_EQ(core_.currentUnit, 0);
+    }
+    EXPECT_THAT(hooks_.events, IsEmpty());
+}
+
+}  // namespace
+}  // namespace vud::testing
