@@ -13,18 +13,32 @@ namespace vud::fields {
 
 struct Reading {
     ByteReader& r;
-    void value(std::int32_t& x) { r.readI32(x); }
-    void value(std::uint32_t& x) { r.readU32(x); }
-    void value(std::int16_t& x) { r.readI16(x); }
-    void bytes(char* p, std::size_t n) { r.readBytes(p, n); }
+    void value(const char*, std::int32_t& x) { r.readI32(x); }
+    void value(const char*, std::uint32_t& x) { r.readU32(x); }
+    void value(const char*, std::int16_t& x) { r.readI16(x); }
+    template <typename T, std::size_t N>
+    void array(const char* name, T (&xs)[N]) {
+        for (T& x : xs) value(name, x);
+    }
+    template <std::size_t N>
+    void text(const char*, char (&field)[N]) {
+        r.readBytes(field, N);
+    }
 };
 
 struct Writing {
     ByteWriter& w;
-    void value(std::int32_t x) { w.i32(x); }
-    void value(std::uint32_t x) { w.u32(x); }
-    void value(std::int16_t x) { w.i16(x); }
-    void bytes(const char* p, std::size_t n) { w.bytes(p, n); }
+    void value(const char*, std::int32_t x) { w.i32(x); }
+    void value(const char*, std::uint32_t x) { w.u32(x); }
+    void value(const char*, std::int16_t x) { w.i16(x); }
+    template <typename T, std::size_t N>
+    void array(const char* name, const T (&xs)[N]) {
+        for (T x : xs) value(name, x);
+    }
+    template <std::size_t N>
+    void text(const char*, const char (&field)[N]) {
+        w.bytes(field, N);
+    }
 };
 
 // How many entries of a table to read for a count found in a file, and how many more to skip.

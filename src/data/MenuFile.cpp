@@ -18,7 +18,7 @@ std::vector<std::uint8_t> EncodeMenuFile(const MenuTable& t) {
     w.i32(kMenuFileVersion);
     const int count = fields::WriteCount(t.buttonCount, kMaxButtons);
     w.i32(count);
-    fields::Each(v, t.reserved);
+    v.array("reserved", t.reserved);
     for (int i = 0; i < count; ++i) fields::VisitButton(t.buttons[i], v);
     return w.take();
 }
@@ -41,7 +41,7 @@ ReadReport DecodeMenuFile(std::span<const std::uint8_t> data, MenuTable& t) {
         t.buttonCount = 1;
     }
     r.field("reserved");
-    fields::Each(v, t.reserved);
+    v.array("reserved", t.reserved);
     r.field("buttons");
     for (int i = 0; i < plan.read; ++i) fields::VisitButton(t.buttons[i], v);
     fields::SkipEntries(r, plan.skip, sizeof(MenuButton));

@@ -42,13 +42,13 @@ void ReadMagicAndUpgrades(ByteReader& r, MuaTable& t, const Plans& p) {
     Reading v{r};
     r.field("magic entries");
     for (int i = 0; i < p.magic.read; ++i) {
-        v.value(t.magicEntries[i].magicId);
+        v.value("magicId", t.magicEntries[i].magicId);
         fields::VisitEntryAfterId(t.magicEntries[i], v);
     }
     fields::SkipEntries(r, p.magic.skip, kEntrySize);
     r.field("upgrade entries");
     for (int i = 0; i < p.upgrade.read; ++i) {
-        v.value(t.upgradeEntries[i].upgradeId);
+        v.value("upgradeId", t.upgradeEntries[i].upgradeId);
         fields::VisitEntryAfterId(t.upgradeEntries[i], v);
     }
     fields::SkipEntries(r, p.upgrade.skip, kEntrySize);
@@ -112,7 +112,7 @@ ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
     r.field("ability entries");
     for (int i = 0; i < p.ability.read; ++i) {
         AbilityEntry& e = t.abilityEntries[i];
-        v.value(e.abilityId);
+        v.value("abilityId", e.abilityId);
         // The ability IDs follow from the position, whatever the file says.
         e.abilityId = i + kFirstAbilityId;
         fields::VisitEntryAfterId(e, v);
@@ -121,7 +121,7 @@ ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
     r.field("object-type records");
     for (int i = 0; i < p.objectType.read; ++i) {
         fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
-        v.value(t.objectTypeRecords[i].buildPercent);
+        v.value("buildPercent", t.objectTypeRecords[i].buildPercent);
     }
     fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
     r.reportEnd(report);
@@ -140,13 +140,13 @@ ReadReport DecodeOldMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
         // Older ability entries: ID, mana and the five reserved values; the delay and the two
         // magic styles keep what they held.
         AbilityEntry& e = t.abilityEntries[i];
-        v.value(e.abilityId);
-        v.value(e.mana);
-        v.value(e.reserved1);
-        v.value(e.reserved2);
-        v.value(e.reserved3);
-        v.value(e.reserved4);
-        v.value(e.reserved5);
+        v.value("abilityId", e.abilityId);
+        v.value("mana", e.mana);
+        v.value("reserved1", e.reserved1);
+        v.value("reserved2", e.reserved2);
+        v.value("reserved3", e.reserved3);
+        v.value("reserved4", e.reserved4);
+        v.value("reserved5", e.reserved5);
     }
     fields::SkipEntries(r, p.ability.skip, kOldAbilitySize);
     r.field("object-type records");

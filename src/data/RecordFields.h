@@ -1,7 +1,7 @@
 #pragma once
-// The field order of the records in their file layouts, written once and used both to read and to
-// write. A visitor has i32(int32&), u32(uint32&), i16(int16&) and bytes(char*, size) overloads;
-// the record may be const for writing.
+// The field order and names of the records in their file layouts, written once and used to read
+// and write the binary files and their JSON form. A visitor has value(name, x) for int32, uint32
+// and int16, array(name, x[N]) and text(name, char[N]); the record may be const for writing.
 
 #include <cstddef>
 #include <type_traits>
@@ -12,118 +12,113 @@
 
 namespace vud::fields {
 
-template <typename V, typename T, std::size_t N>
-void Each(V& v, T (&values)[N]) {
-    for (auto& x : values) v.value(x);
-}
-
 // A grade as stored in a version 6 unit file: its exact 396-byte image.
 template <typename G, typename V>
 void VisitGrade(G& g, V& v) {
-    v.bytes(g.imageFile, sizeof g.imageFile);
-    v.bytes(g.gradeTitle, sizeof g.gradeTitle);
-    v.value(g.charBigFace);
-    v.value(g.charSmallFace);
-    v.value(g.castGold);
-    v.value(g.castSteel);
-    v.value(g.castMana);
-    v.value(g.castTime);
-    v.value(g.aiType);
-    v.value(g.hitPoint);
-    v.value(g.visiblePoint);
-    v.value(g.moveSpeed);
-    Each(v, g.groundAttackPoint);
-    Each(v, g.flyAttackPoint);
-    v.value(g.firstGroundAttackDelay);
-    v.value(g.firstFlyAttackDelay);
-    v.value(g.groundAttackDelay);
-    v.value(g.flyAttackDelay);
-    v.value(g.groundAttackRange);
-    v.value(g.flyAttackRange);
-    Each(v, g.armorClass);
-    v.value(g.defencePoint);
-    v.value(g.defenceTime);
-    v.value(g.damageRecharge);
-    v.value(g.manaPoint);
-    v.value(g.manaRecharge);
-    Each(v, g.reserved);
-    Each(v, g.speed);
-    v.value(g.checkGroundAttackRange);
-    v.value(g.createBaseManaPercent);
+    v.text("imageFile", g.imageFile);
+    v.text("gradeTitle", g.gradeTitle);
+    v.value("charBigFace", g.charBigFace);
+    v.value("charSmallFace", g.charSmallFace);
+    v.value("castGold", g.castGold);
+    v.value("castSteel", g.castSteel);
+    v.value("castMana", g.castMana);
+    v.value("castTime", g.castTime);
+    v.value("aiType", g.aiType);
+    v.value("hitPoint", g.hitPoint);
+    v.value("visiblePoint", g.visiblePoint);
+    v.value("moveSpeed", g.moveSpeed);
+    v.array("groundAttackPoint", g.groundAttackPoint);
+    v.array("flyAttackPoint", g.flyAttackPoint);
+    v.value("firstGroundAttackDelay", g.firstGroundAttackDelay);
+    v.value("firstFlyAttackDelay", g.firstFlyAttackDelay);
+    v.value("groundAttackDelay", g.groundAttackDelay);
+    v.value("flyAttackDelay", g.flyAttackDelay);
+    v.value("groundAttackRange", g.groundAttackRange);
+    v.value("flyAttackRange", g.flyAttackRange);
+    v.array("armorClass", g.armorClass);
+    v.value("defencePoint", g.defencePoint);
+    v.value("defenceTime", g.defenceTime);
+    v.value("damageRecharge", g.damageRecharge);
+    v.value("manaPoint", g.manaPoint);
+    v.value("manaRecharge", g.manaRecharge);
+    v.array("reserved", g.reserved);
+    v.array("speed", g.speed);
+    v.value("checkGroundAttackRange", g.checkGroundAttackRange);
+    v.value("createBaseManaPercent", g.createBaseManaPercent);
 }
 
 template <typename L, typename V>
 void VisitLevel(L& l, V& v) {
-    v.value(l.nextExp);
-    v.value(l.addHp);
-    v.value(l.addMp);
-    v.value(l.addAttackPoint);
-    v.value(l.addArmor);
+    v.value("nextExp", l.nextExp);
+    v.value("addHp", l.addHp);
+    v.value("addMp", l.addMp);
+    v.value("addAttackPoint", l.addAttackPoint);
+    v.value("addArmor", l.addArmor);
 }
 
 // Magic and ability entries share their layout; upgrade entries are ten int32 as well.
 template <typename E, typename V>
 void VisitEntryAfterId(E& e, V& v) {
     if constexpr (requires { e.memorizeDelay; }) {
-        v.value(e.memorizeDelay);
-        v.value(e.mana);
-        v.value(e.magicStyleA);
-        v.value(e.magicStyleB);
+        v.value("memorizeDelay", e.memorizeDelay);
+        v.value("mana", e.mana);
+        v.value("magicStyleA", e.magicStyleA);
+        v.value("magicStyleB", e.magicStyleB);
     } else {
-        v.value(e.castSteel);
-        v.value(e.castGold);
-        v.value(e.castMana);
-        v.value(e.upgradeSpeed);
+        v.value("castSteel", e.castSteel);
+        v.value("castGold", e.castGold);
+        v.value("castMana", e.castMana);
+        v.value("upgradeSpeed", e.upgradeSpeed);
     }
-    v.value(e.reserved1);
-    v.value(e.reserved2);
-    v.value(e.reserved3);
-    v.value(e.reserved4);
-    v.value(e.reserved5);
+    v.value("reserved1", e.reserved1);
+    v.value("reserved2", e.reserved2);
+    v.value("reserved3", e.reserved3);
+    v.value("reserved4", e.reserved4);
+    v.value("reserved5", e.reserved5);
 }
 
 // The first 34 bytes of an object-type record: everything but the build percent.
 template <typename O, typename V>
 void VisitObjectTypeHead(O& o, V& v) {
-    v.value(o.attribute);
-    v.value(o.sizeClass);
-    Each(v, o.landPercent);
-    Each(v, o.airPercent);
+    v.value("attribute", o.attribute);
+    v.value("sizeClass", o.sizeClass);
+    v.array("landPercent", o.landPercent);
+    v.array("airPercent", o.airPercent);
 }
 
 template <typename B, typename V>
 void VisitButton(B& b, V& v) {
-    v.value(b.buttonIndexId);
-    v.value(b.imageIndex);
-    v.value(b.command);
-    v.value(b.operand);
-    v.value(b.cmdHotkey);
-    v.bytes(b.cmdInfo, sizeof b.cmdInfo);
-    v.bytes(b.needUpgrade, sizeof b.needUpgrade);
-    v.bytes(b.cmdKanInfo, sizeof b.cmdKanInfo);
-    v.value(b.gold);
-    v.value(b.tree);
-    v.value(b.stone);
-    v.value(b.manaPoint);
-    Each(v, b.reserved);
-    v.value(b.condition1);
-    v.value(b.compareOp1);
-    v.value(b.value1);
-    v.value(b.joinOp1);
-    v.value(b.condition2);
-    v.value(b.compareOp2);
-    v.value(b.value2);
-    v.value(b.joinOp2);
-    v.value(b.condition3);
-    v.value(b.compareOp3);
-    v.value(b.value3);
-    v.value(b.joinOp3);
-    v.value(b.condition4);
-    v.value(b.compareOp4);
-    v.value(b.value4);
-    v.value(b.upgradeDelayTime);
-    v.value(b.upgradeCost);
-    Each(v, b.reserved2);
+    v.value("buttonIndexId", b.buttonIndexId);
+    v.value("imageIndex", b.imageIndex);
+    v.value("command", b.command);
+    v.value("operand", b.operand);
+    v.value("cmdHotkey", b.cmdHotkey);
+    v.text("cmdInfo", b.cmdInfo);
+    v.text("needUpgrade", b.needUpgrade);
+    v.text("cmdKanInfo", b.cmdKanInfo);
+    v.value("gold", b.gold);
+    v.value("tree", b.tree);
+    v.value("stone", b.stone);
+    v.value("manaPoint", b.manaPoint);
+    v.array("reserved", b.reserved);
+    v.value("condition1", b.condition1);
+    v.value("compareOp1", b.compareOp1);
+    v.value("value1", b.value1);
+    v.value("joinOp1", b.joinOp1);
+    v.value("condition2", b.condition2);
+    v.value("compareOp2", b.compareOp2);
+    v.value("value2", b.value2);
+    v.value("joinOp2", b.joinOp2);
+    v.value("condition3", b.condition3);
+    v.value("compareOp3", b.compareOp3);
+    v.value("value3", b.value3);
+    v.value("joinOp3", b.joinOp3);
+    v.value("condition4", b.condition4);
+    v.value("compareOp4", b.compareOp4);
+    v.value("value4", b.value4);
+    v.value("upgradeDelayTime", b.upgradeDelayTime);
+    v.value("upgradeCost", b.upgradeCost);
+    v.array("reserved2", b.reserved2);
 }
 
 }  // namespace vud::fields

@@ -19,39 +19,39 @@ constexpr std::size_t kGradeSizeV5 = 360;
 // A version 5 grade: the three groups of four are stored as their first value only.
 void ReadGradeV5(ByteReader& r, GradeRecord& g) {
     Reading v{r};
-    v.bytes(g.imageFile, sizeof g.imageFile);
-    v.bytes(g.gradeTitle, sizeof g.gradeTitle);
-    v.value(g.charBigFace);
-    v.value(g.charSmallFace);
-    v.value(g.castGold);
-    v.value(g.castSteel);
-    v.value(g.castMana);
-    v.value(g.castTime);
-    v.value(g.aiType);
-    v.value(g.hitPoint);
-    v.value(g.visiblePoint);
-    v.value(g.moveSpeed);
+    v.text("imageFile", g.imageFile);
+    v.text("gradeTitle", g.gradeTitle);
+    v.value("charBigFace", g.charBigFace);
+    v.value("charSmallFace", g.charSmallFace);
+    v.value("castGold", g.castGold);
+    v.value("castSteel", g.castSteel);
+    v.value("castMana", g.castMana);
+    v.value("castTime", g.castTime);
+    v.value("aiType", g.aiType);
+    v.value("hitPoint", g.hitPoint);
+    v.value("visiblePoint", g.visiblePoint);
+    v.value("moveSpeed", g.moveSpeed);
     auto single = [&](std::int32_t(&group)[4]) {
         if (r.readI32(group[0])) group[1] = group[2] = group[3] = 0;
     };
     single(g.groundAttackPoint);
     single(g.flyAttackPoint);
-    v.value(g.firstGroundAttackDelay);
-    v.value(g.firstFlyAttackDelay);
-    v.value(g.groundAttackDelay);
-    v.value(g.flyAttackDelay);
-    v.value(g.groundAttackRange);
-    v.value(g.flyAttackRange);
+    v.value("firstGroundAttackDelay", g.firstGroundAttackDelay);
+    v.value("firstFlyAttackDelay", g.firstFlyAttackDelay);
+    v.value("groundAttackDelay", g.groundAttackDelay);
+    v.value("flyAttackDelay", g.flyAttackDelay);
+    v.value("groundAttackRange", g.groundAttackRange);
+    v.value("flyAttackRange", g.flyAttackRange);
     single(g.armorClass);
-    v.value(g.defencePoint);
-    v.value(g.defenceTime);
-    v.value(g.damageRecharge);
-    v.value(g.manaPoint);
-    v.value(g.manaRecharge);
-    fields::Each(v, g.reserved);
-    fields::Each(v, g.speed);
-    v.value(g.checkGroundAttackRange);
-    v.value(g.createBaseManaPercent);
+    v.value("defencePoint", g.defencePoint);
+    v.value("defenceTime", g.defenceTime);
+    v.value("damageRecharge", g.damageRecharge);
+    v.value("manaPoint", g.manaPoint);
+    v.value("manaRecharge", g.manaRecharge);
+    v.array("reserved", g.reserved);
+    v.array("speed", g.speed);
+    v.value("checkGroundAttackRange", g.checkGroundAttackRange);
+    v.value("createBaseManaPercent", g.createBaseManaPercent);
 }
 
 void ReadList(ByteReader& r, std::int32_t& count, std::int32_t (&reserved)[2],
@@ -76,9 +76,9 @@ std::vector<std::uint8_t> EncodeUnitFile(const CharacterRecord& rec) {
     const int commands = fields::WriteCount(rec.commandCount, kMaxListEntries);
     const int subMenus = fields::WriteCount(rec.subMenuCount, kMaxListEntries);
     w.i32(rec.characterId);
-    v.bytes(rec.characterName, sizeof rec.characterName);
-    v.bytes(rec.charHanName, sizeof rec.charHanName);
-    v.bytes(rec.charKanName, sizeof rec.charKanName);
+    v.text("characterName", rec.characterName);
+    v.text("charHanName", rec.charHanName);
+    v.text("charKanName", rec.charKanName);
     w.i32(rec.nation);
     w.i32(grades);
     w.i32(levels);
@@ -90,14 +90,14 @@ std::vector<std::uint8_t> EncodeUnitFile(const CharacterRecord& rec) {
     w.i32(rec.useManaFlag);
     w.i32(rec.load);
     w.i32(rec.farmNum);
-    fields::Each(v, rec.reserved);
+    v.array("reserved", rec.reserved);
     for (int i = 0; i < grades; ++i) fields::VisitGrade(rec.grades[i], v);
     for (int i = 0; i < levels; ++i) fields::VisitLevel(rec.levels[i], v);
     w.i32(commands);
-    fields::Each(v, rec.commandReserved);
+    v.array("commandReserved", rec.commandReserved);
     for (int i = 0; i < commands; ++i) w.i32(rec.commandButtonIndex[i]);
     w.i32(subMenus);
-    fields::Each(v, rec.subMenuReserved);
+    v.array("subMenuReserved", rec.subMenuReserved);
     for (int i = 0; i < subMenus; ++i) w.i32(rec.subMenuButtonIndex[i]);
     return w.take();
 }
@@ -114,33 +114,33 @@ ReadReport DecodeUnitFile(std::span<const std::uint8_t> data, CharacterRecord& r
     r.field("version");
     r.skip(4);
     r.field("characterId");
-    v.value(rec.characterId);
+    v.value("characterId", rec.characterId);
     r.field("names");
-    v.bytes(rec.characterName, sizeof rec.characterName);
-    v.bytes(rec.charHanName, sizeof rec.charHanName);
-    v.bytes(rec.charKanName, sizeof rec.charKanName);
+    v.text("characterName", rec.characterName);
+    v.text("charHanName", rec.charHanName);
+    v.text("charKanName", rec.charKanName);
     r.field("nation");
-    v.value(rec.nation);
+    v.value("nation", rec.nation);
     auto gradePlan =
         fields::ReadCount(r, rec.numberOfGrade, kMaxGrades, "numberOfGrade", report, false);
     auto levelPlan =
         fields::ReadCount(r, rec.numberOfLevel, kMaxLevels, "numberOfLevel", report, false);
     r.field("common fields");
-    v.value(rec.objectStyle);
-    v.value(rec.powerGage);
-    v.value(rec.powerGageDelta);
-    v.value(rec.objectStyleLayer);
-    v.value(rec.attackStyle);
-    v.value(rec.useManaFlag);
+    v.value("objectStyle", rec.objectStyle);
+    v.value("powerGage", rec.powerGage);
+    v.value("powerGageDelta", rec.powerGageDelta);
+    v.value("objectStyleLayer", rec.objectStyleLayer);
+    v.value("attackStyle", rec.attackStyle);
+    v.value("useManaFlag", rec.useManaFlag);
     if (old) {
         rec.load = 1;
         rec.farmNum = 1;
     } else {
-        v.value(rec.load);
-        v.value(rec.farmNum);
+        v.value("load", rec.load);
+        v.value("farmNum", rec.farmNum);
     }
     r.field("reserved");
-    fields::Each(v, rec.reserved);
+    v.array("reserved", rec.reserved);
     r.field("grades");
     for (int i = 0; i < gradePlan.read; ++i) {
         if (old)

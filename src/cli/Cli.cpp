@@ -1,0 +1,294 @@
+#include "cli/Cli.h"
+
+#include <algorithm>
+#include <cctype>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include "cli/JsonFormats.h"
+#include "data/FileIo.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+#include "data/SpriteFile.h"
+#include "data/UnitFile.h"
+
+namespace vud::cli {
+namespace {
+
+constexpr char kUsage[] =
+    "usage: vudcli COMMAND [ARGS]\n"
+    "\n"
+    "Commands:\n"
+    "  dump [--frames] FILE        print FILE (.vud, .jtp, .wbx, .ure) as JSON\n"
+    "  build JSON OUT              write OUT (.vud, .jtp, .wbx) from JSON in the newest layout\n"
+    "  check FILE...               report what a reader had to work around in each file\n"
+    "  icons [--over-black] FILE.ure OUTDIR\n"
+    "                              write one PNG per icon (0000.png, 0001.png, ...)\n"
+    "  demo DIR                    write a complete sample working directory into DIR\n"
+    "\n"
+    "The format is chosen by the file's extension. 'vudcli COMMAND --help' describes a command.\n"
+    "Exit status: 0 success, 1 check found problems, 2 error.\n";
+
+const char* CommandUsage(const std::string& command) {
+    if (command == "dump")
+        return "usage: vudcli dump [--frames] FILE\n"
+               "Reads FILE as the editor loads it and prints it as JSON on stdout. --frames adds\n"
+               "each icon's packed pixel and opacity streams (.ure only). Warnings go to stderr.\n";
+    if (command == "build")
+        return "usage: vudcli build JSON OUT\n"
+               "Writes OUT (.vud version 6, .jtp version 6, .wbx version 2) from the JSON that\n"
+               "'vudcli dump' prints. Exits 2 naming the field when the JSON does not fit.\n";
+    if (command == "check")
+        return "usage: vudcli check FILE...\n"
+               "Prints one line for everything a reader had to work around: a file ending early,\n"
+               "counts outside their capacity, unknown versions, offsets or runs outside the "
+               "data.\n"
+               "Exits 0 when nothing was found, 1 otherwise.\n";
+    if (command == "icons")
+        return "usage: vudcli icons [--over-black] FILE.ure OUTDIR\n"
+               "Writes one PNG per icon, named by icon index with four digits. RGBA with the\n"
+               "icon's opacity by default; --over-black gives RGB as the picker shows it.\n";
+    if (command == "demo")
+        return "usage: vudcli demo DIR\n"
+               "Creates DIR if needed and writes every unit file, QovButton.wbx, QovMUA.jtp and\n"
+               "MenuIcon.ure with drawn icons.\n";
+    return nullptr;
+}
+
+enum class Format { Unknown, Unit, Mua, Menu, Sprite };
+
+Format FormatOf(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (ext == ".vud") return Format::Unit;
+    if (ext == ".jtp") return Format::Mua;
+    if (ext == ".wbx") return Format::Menu;
+    if (ext == ".ure") return Format::Sprite;
+    return Format::Unknown;
+}
+
+// A file read as the editor reads it, into freshly reset blocks.
+struct Loaded {
+    ReadReport report;
+    int version = -1;
+    bool unknownVersion = false;  // not read at all (unit files other than 5 and 6)
+    std::unique_ptr<CharacterRecord> unit;
+    std::unique_ptr<MuaTable> mua;
+    std::unique_ptr<MenuTable> menu;
+    Json json;
+};
+
+Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
+    Loaded l;
+    std::string error;
+    auto data = format == Format::Sprite ? std::optional<std::vector<std::uint8_t>>{}
+                                         : ReadWholeFile(path, &error);
+    if (format != Format::Sprite && !data) {
+        l.report.openError = error;
+        return l;
+    }
+    switch (format) {
+        case Format::Unit:
+            l.version = ReadFileVersion(*data);
+            l.unit = std::make_unique<CharacterRecord>();
+            InitCharacterRecord(*l.unit);
+            if (l.version != kUnitFileVersion && l.version != kOldUnitFileVersion) {
+                l.report.opened = true;
+                l.unknownVersion = true;
+                l.report.add(ReadIssueKind::UnknownVersion, 32,
+                             "unknown version " + std::to_string(l.version) +
+                                 "; the editor does not read this file");
+                return l;
+            }
+            l.report = DecodeUnitFile(*data, *l.unit, l.version);
+            l.json = UnitToJson(*l.unit, l.version);
+            break;
+        case Format::Mua:
+            l.version = ReadFileVersion(*data);
+            l.mua = std::make_unique<MuaTable>();
+            InitMuaTable(*l.mua);
+            l.report = l.version == kMuaFileVersion ? DecodeMuaFile(*data, *l.mua)
+                                                    : DecodeOldMuaFile(*data, *l.mua);
+            l.json = MuaToJson(*l.mua, l.version);
+            break;
+        case Format::Menu:
+            l.version = ReadFileVersion(*data);
+            l.menu = std::make_unique<MenuTable>();
+            InitMenuTable(*l.menu);
+            l.report = DecodeMenuFile(*data, *l.menu);
+            if (l.version != kMenuFileVersion && l.report.opened) {
+                l.report.issues.insert(l.report.issues.begin(),
+                                       ReadIssue{ReadIssueKind::UnknownVersion, 32,
+                                                 "unknown version " + std::to_string(l.version) +
+                                                     "; read with the version 2 layout"});
+            }
+            l.json = MenuToJson(*l.menu, l.version);
+            break;
+        case Format::Sprite: {
+            Json sprite = Json::parse(DumpSpriteFile(path, frames, l.report).dump());
+            if (l.report.opened) l.json = std::move(sprite);
+            break;
+        }
+        case Format::Unknown:
+            break;
+    }
+    return l;
+}
+
+int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool frames = false;
+    std::vector<std::string> files;
+    for (const auto& a : args) {
+        if (a == "--frames")
+            frames = true;
+        else
+            files.push_back(a);
+    }
+    if (files.size() != 1) {
+        err << CommandUsage("dump");
+        return kExitError;
+    }
+    const std::filesystem::path path = files[0];
+    Format format = FormatOf(path);
+    if (format == Format::Unknown) {
+        err << path.string() << ": unknown extension (expected .vud, .jtp, .wbx or .ure)\n";
+        return kExitError;
+    }
+    if (frames && format != Format::Sprite) {
+        err << "--frames is only for .ure files\n";
+        return kExitError;
+    }
+    Loaded l = Load(path, format, frames);
+    if (!l.report.opened) {
+        err << path.string() << ": cannot open: " << l.report.openError << "\n";
+        return kExitError;
+    }
+    for (const auto& issue : l.report.issues) err << path.string() << ": " << issue.message << "\n";
+    if (l.unknownVersion) return kExitError;
+    out << l.json.dump(1) << "\n";
+    return kExitOk;
+}
+
+int Build(const std::vector<std::string>& args, std::ostream& err) {
+    if (args.size() != 2) {
+        err << CommandUsage("build");
+        return kExitError;
+    }
+    const std::filesystem::path in = args[0], outPath = args[1];
+    Format format = FormatOf(outPath);
+    if (format == Format::Unknown || format == Format::Sprite) {
+        err << outPath.string() << ": can build .vud, .jtp and .wbx files only\n";
+        return kExitError;
+    }
+    std::ifstream stream(in, std::ios::binary);
+    if (!stream) {
+        err << in.string() << ": cannot open\n";
+        return kExitError;
+    }
+    Json json;
+    try {
+        json = Json::parse(stream);
+    } catch (const Json::parse_error& e) {
+        err << in.string() << ": not valid JSON: " << e.what() << "\n";
+        return kExitError;
+    }
+    SaveResult saved;
+    try {
+        switch (format) {
+            case Format::Unit: {
+                auto rec = std::make_unique<CharacterRecord>();
+                InitCharacterRecord(*rec);
+                UnitFromJson(json, *rec);
+                saved = SaveUnitFile(outPath, *rec);
+                break;
+            }
+            case Format::Mua: {
+                auto t = std::make_unique<MuaTable>();
+                InitMuaTable(*t);
+                MuaFromJson(json, *t);
+                saved = SaveMuaFile(outPath, *t);
+                break;
+            }
+            default: {
+                auto t = std::make_unique<MenuTable>();
+                InitMenuTable(*t);
+                MenuFromJson(json, *t);
+                saved = SaveMenuFile(outPath, *t);
+                break;
+            }
+        }
+    } catch (const SchemaError& e) {
+        err << in.string() << ": " << e.what() << "\n";
+        return kExitError;
+    }
+    if (!saved) {
+        err << outPath.string() << ": cannot save: " << saved.error << "\n";
+        return kExitError;
+    }
+    return kExitOk;
+}
+
+int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    if (files.empty()) {
+        err << CommandUsage("check");
+        return kExitError;
+    }
+    bool found = false;
+    for (const auto& f : files) {
+        Format format = FormatOf(f);
+        if (format == Format::Unknown) {
+            out << f << ": unknown extension (expected .vud, .jtp, .wbx or .ure)\n";
+            found = true;
+            continue;
+        }
+        Loaded l = Load(f, format, false);
+        if (!l.report.opened) {
+            out << f << ": cannot open: " << l.report.openError << "\n";
+            found = true;
+            continue;
+        }
+        for (const auto& issue : l.report.issues) {
+            out << f << ": " << issue.message << "\n";
+            found = true;
+        }
+    }
+    return found ? kExitFindings : kExitOk;
+}
+
+}  // namespace
+
+int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << kUsage;
+        return kExitError;
+    }
+    const std::string& command = args[0];
+    if (command == "--help" || command == "-h" || command == "help") {
+        out << kUsage;
+        return kExitOk;
+    }
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    const char* usage = CommandUsage(command);
+    if (!usage) {
+        err << "vudcli: unknown command '" << command << "'\n" << kUsage;
+        return kExitError;
+    }
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        out << usage;
+        return kExitOk;
+    }
+    if (command == "dump") return Dump(rest, out, err);
+    if (command == "build") return Build(rest, err);
+    if (command == "check") return Check(rest, out, err);
+    if (command == "icons") return RunIconsCommand(rest, out, err);
+    return RunDemoCommand(rest, out, err);
+}
+
+int RunCli(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    return RunCli(args, std::cout, std::cerr);
+}
+
+}  // namespace vud::cli
