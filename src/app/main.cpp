@@ -1,6 +1,108 @@
-// Placeholder until the editor window lands.
+// vudtool: the unit definition editor. Works on the data files of its working directory.
+#include <QApplication>
+#include <QIcon>
+#include <cerrno>
 #include <cstdio>
-int main() {
-    std::puts("vudtool: the editor window is not built yet");
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "app/VudTool.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: vudtool [OPTION]... [DIR]\n"
+    "Edit the game's unit definition files (*.vud), QovButton.wbx and QovMUA.jtp in DIR\n"
+    "(default: the current directory). Everything is saved when the window is closed.\n"
+    "\n"
+    "  --screenshot FILE  start on the data without a window, write a PNG picture of the\n"
+    "                     main window to FILE and end without saving anything\n"
+    "  --page N           with --screenshot: show page N (0 = Common ... 7 = Button)\n"
+    "  --help             show this help and exit\n"
+    "  --version          show the version and exit\n";
+
+bool HasDisplay() {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY") || set("QT_QPA_PLATFORM");
+}
+
+int Fail(const std::string& message) {
+    std::fprintf(stderr, "vudtool: %s\n", message.c_str());
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string dir;
+    std::string screenshot;
+    int page = 0;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::puts("vudtool 1.0");
+            return 0;
+        }
+        if (arg == "--screenshot" || arg == "--page") {
+            if (i + 1 >= argc) return Fail(std::string(arg) + " needs a value");
+            const std::string value = argv[++i];
+            if (arg == "--screenshot") {
+                screenshot = value;
+            } else {
+                char* end = nullptr;
+                const long n = std::strtol(value.c_str(), &end, 10);
+                if (value.empty() || *end != '\0' || n < 0 || n > 7) {
+                    return Fail("--page takes a number from 0 to 7");
+                }
+                page = static_cast<int>(n);
+            }
+            continue;
+        }
+        if (arg.size() > 1 && arg.front() == '-') {
+            return Fail("unknown option " + std::string(arg) + " (try --help)");
+        }
+        if (!dir.empty()) return Fail("only one folder can be given (try --help)");
+        dir = arg;
+    }
+
+    // The picture is drawn without a screen.
+    if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM")) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    }
+    if (!HasDisplay()) {
+        return Fail(
+            "no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "start it on a desktop or under xvfb-run");
+    }
+    // The screenshot goes where it was asked for, relative to where the program was started.
+    std::error_code ec;
+    if (!screenshot.empty()) screenshot = std::filesystem::absolute(screenshot, ec).string();
+    if (!dir.empty()) {
+        std::filesystem::current_path(dir, ec);
+        if (ec) return Fail("cannot work in " + dir + ": " + ec.message());
+    }
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VudTool"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
+    vud::CVudToolApp vudTool;
+    if (!screenshot.empty()) {
+        if (!vudTool.RenderScreenshot(QString::fromLocal8Bit(screenshot.c_str()), page)) {
+            return Fail("cannot write " + screenshot);
+        }
+        return 0;
+    }
+    vudTool.InitInstance();
     return 0;
 }

@@ -1,0 +1,95 @@
+#pragma once
+// The main window: a dialog holding the tab strip and the eight editor pages, carrying the editor
+// core and answering its hooks, and mapping the user's commands (the File context menu, Ctrl+S,
+// closing the window) to the core's operations.
+
+#include <cstdint>
+#include <memory>
+
+#include <QDialog>
+
+#include "core/EditorCore.h"
+#include "pages/CommonPro.h"
+#include "sheets/SheetsDialog.h"
+
+class QMenu;
+
+namespace vud {
+
+class CLevelPro;
+class CPage;
+class UserPrompts;
+
+class CVudToolDlg : public QDialog, public EditorHooks, public UnitSwitcher {
+public:
+    // File menu command IDs.
+    enum Commands {
+        ID_FILE_NEW = 57600,
+        ID_FILE_OPEN = 57601,
+        ID_FILE_SAVE = 57603,
+        ID_FILE_SAVE_AS = 57604,
+        ID_APP_EXIT = 32771,
+        IDM_ABOUTBOX = 16,
+    };
+
+    explicit CVudToolDlg(UserPrompts& prompts, QWidget* parent = nullptr);
+    ~CVudToolDlg() override;
+
+    // Creates the tab strip and the pages, then starts the editor core (reads the data files
+    // of the working directory). Called once, before the window is shown.
+    void OnInitDialog();
+
+    // The File context menu (with the About item); built on first use and kept.
+    QMenu* ContextMenu();
+    // What the menu commands do.
+    void OnCommand(int commandId);
+
+    EditorCore& core() { return core_; }
+    CSheetsDialog& sheets() { return sheets_; }
+    CCommonPro* commonPage() const { return common_; }
+    CLevelPro* levelPage() const { return level_; }
+    CPage* gradePage() const { return grade_; }
+    // The pages in tab order, 0 = Common; null outside 0..7.
+    QWidget* page(int index) const;
+
+    // UnitSwitcher
+    void SwitchUnit(std::int32_t index) override;
+
+protected:
+    // Enter and Escape end nothing.
+    void accept() override {}
+    void reject() override {}
+    void closeEvent(QCloseEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // EditorHooks
+    void ShowMessage(const std::string& text) override;
+    std::optional<std::string> AskSaveFileName() override;
+    void SetWindowTitle(const std::string& text) override;
+    void RebindUnitPages() override;
+    void BindPages() override;
+    void ShowFirstSheet() override;
+    void HandIconsToPages() override;
+    void ReportIconFileFailure(const std::string& path, const std::string& reason) override;
+
+    void Exit();
+    void SaveAllOnce();
+
+    UserPrompts& prompts_;
+    EditorCore core_;
+    CSheetsDialog sheets_;
+    CCommonPro* common_ = nullptr;
+    CPage* grade_ = nullptr;
+    CLevelPro* level_ = nullptr;
+    CPage* magic_ = nullptr;
+    CPage* upgrade_ = nullptr;
+    CPage* ability_ = nullptr;
+    CPage* objectType_ = nullptr;
+    CPage* button_ = nullptr;
+    QMenu* menu_ = nullptr;
+    bool ended_ = false;  // SaveAll has run; the window is ending
+};
+
+}  // namespace vud

@@ -1,0 +1,92 @@
+#pragma once
+// The Common page: the unit's common fields, and the character ID list that chooses which unit is
+// edited (a new selection, or the mouse wheel over the page, switches units).
+
+#include <array>
+#include <cstdint>
+
+#include <QString>
+
+#include "data/CharacterRecord.h"
+#include "pages/Page.h"
+
+class QComboBox;
+
+namespace vud {
+
+// The main window's side of a unit switch.
+class UnitSwitcher {
+public:
+    virtual ~UnitSwitcher() = default;
+    virtual void SwitchUnit(std::int32_t index) = 0;
+};
+
+const PageTemplate& CommonPageTemplate();
+
+class CCommonPro : public CPage {
+public:
+    enum ControlIds {
+        IDC_CHARACTER_ID = 1045,
+        IDC_CHARACTER_NAME = 1046,
+        IDC_HAN_NAME = 1047,
+        IDC_KAN_NAME = 1048,
+        IDC_NATION = 1049,
+        IDC_NUMBER_OF_GRADE = 1050,
+        IDC_NUMBER_OF_LEVEL = 1051,
+        IDC_OBJECT_STYLE = 1013,
+        IDC_POWER_GAGE = 1052,
+        IDC_POWER_GAGE_DELTA = 1053,
+        IDC_OBJECT_STYLE_LAYER = 1054,
+        IDC_ATTACK_STYLE = 1055,
+        IDC_USE_MANA_FLAG = 1002,
+        IDC_FARM_NUM = 1021,
+        IDC_LOAD = 1022,
+    };
+    // The sixteen reserved boxes, reserved[0] to reserved[15].
+    static constexpr std::array<int, 16> kReservedIds = {1003, 1005, 1006, 1007, 1008, 1009,
+                                                         1010, 1011, 1004, 1012, 1014, 1015,
+                                                         1016, 1017, 1018, 1019};
+
+    CCommonPro(UserPrompts& prompts, QWidget* parent);
+
+    void Bind(CharacterRecord* record);
+    void SetMainWindow(UnitSwitcher* mainWindow) { mainWindow_ = mainWindow; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    // Handlers do nothing until the page is bound to a record.
+    template <typename F>
+    auto Bound(F handler) {
+        return [this, handler] {
+            if (record_) handler();
+        };
+    }
+    void OnCharacterIdChanged();
+    void OnNameChanged(char* field, std::size_t size, const QString& member);
+    static void SelectEntry(QComboBox* list, std::int32_t position);
+
+    QComboBox* characterIdList_;
+    QComboBox* nationList_;
+    QComboBox* objectStyleList_;
+    QComboBox* objectStyleLayerList_;
+    QComboBox* attackStyleList_;
+    QComboBox* useManaFlagList_;
+
+    QString name_;
+    QString hanName_;
+    QString kanName_;
+    std::int32_t numberOfGrade_ = 1;
+    std::int32_t numberOfLevel_ = 1;
+    std::int32_t powerGage_ = 0;
+    std::int32_t powerGageDelta_ = 0;
+    std::array<std::int32_t, 16> reserved_{};
+    std::int32_t farmNum_ = 0;
+    std::int32_t load_ = 0;
+
+    CharacterRecord* record_ = nullptr;
+    UnitSwitcher* mainWindow_ = nullptr;
+};
+
+}  // namespace vud

@@ -1,0 +1,81 @@
+#pragma once
+// Page templates as data: a page's size, font and controls, with positions in dialog units. The
+// builder creates the controls on a page widget, tags each with its control ID and places it in
+// pixels computed from the template font (x * average width / 4, y * height / 8).
+
+#include <cstddef>
+#include <span>
+
+#include <QFont>
+#include <QRect>
+#include <QValidator>
+
+class QWidget;
+
+namespace vud {
+
+enum class ControlKind {
+    Label,         // static text
+    GroupBox,      // frame with a caption
+    Edit,          // single-line edit box
+    ReadOnlyEdit,  // single-line edit box the user cannot change
+    DropList,      // drop-down list (choose only)
+    DropCombo,     // drop-down combo with an editable box
+    PushButton,
+    Spin,       // up/down arrows without a buddy box (CSpinButton)
+    CheckList,  // list box with a check box on every line
+};
+
+inline constexpr int kNoControlId = -1;
+
+struct ControlTemplate {
+    int id;  // kNoControlId for labels nobody addresses
+    ControlKind kind;
+    const char* text;  // UTF-8; label or button text, group box caption, initial static text
+    int x, y, w, h;    // dialog units; for a drop-down list h includes the dropped-down part
+    std::span<const char* const> items = {};  // list contents in order (UTF-8)
+    int cp949Bytes = 0;  // edit boxes bound to a text field: the field's room without terminator
+};
+
+struct PageTemplate {
+    int templateId;
+    const char* caption;  // the tab label
+    int width, height;    // dialog units
+    const char* fontFace;
+    int fontPointSize;
+    std::span<const ControlTemplate> controls;
+};
+
+// The template font: Windows face names mapped to installed fonts, the point size taken at the
+// 96 dpi the templates were drawn for.
+QFont TemplateFont(const char* face, int pointSize);
+
+class DialogUnits {
+public:
+    explicit DialogUnits(const QFont& font);
+    int X(int x) const;
+    int Y(int y) const;
+    QRect Rect(int x, int y, int w, int h) const;
+    int baseWidth() const { return baseWidth_; }
+    int baseHeight() const { return baseHeight_; }
+
+private:
+    int baseWidth_;   // average character width in pixels
+    int baseHeight_;  // character height in pixels
+};
+
+// Creates the template's controls on page (font, size, controls in table order, which is also
+// the tab order and the stacking order).
+void BuildPage(QWidget& page, const PageTemplate& tmpl);
+
+// Accepts only text that CP949 can encode within the given number of bytes.
+class Cp949Validator : public QValidator {
+public:
+    Cp949Validator(int maxBytes, QObject* parent);
+    State validate(QString& input, int& pos) const override;
+
+private:
+    int maxBytes_;
+};
+
+}  // namespace vud

@@ -1,0 +1,25 @@
+#pragma once
+// Everything that asks or tells the user something modally goes through this interface: the
+// program answers with message boxes and file dialogs, the tests with a recorder that never blocks.
+
+#include <optional>
+
+#include <QString>
+
+class QWidget;
+
+namespace vud {
+
+class UserPrompts {
+public:
+    virtual ~UserPrompts() = default;
+    // A modal message with an OK button.
+    virtual void Message(QWidget* parent, const QString& text) = 0;
+    // A Save file dialog; the chosen path, or nothing when cancelled. The filter is in Qt's form
+    // ("A (*.x);;B (*)"). Must not change the working directory.
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;
+    // A file-open dialog, as SaveFileName.
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) = 0;
+};
+
+}  // namespace vud
