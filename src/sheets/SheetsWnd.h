@@ -1,0 +1,116 @@
+#pragma once
+// The strip of sheet tabs along the bottom edge of a parent window, like the sheet tabs of a
+// spreadsheet. Every other widget child of the parent is a sheet; the strip draws one trapezoid
+// tab per sheet, shows the sheet whose tab is clicked and hides the previous one, and lays out
+// the parent: on every resize of the parent it moves itself to the bottom band and sizes every
+// sheet to the area above it.
+//
+// CSheetsWnd is the strip object (a member of the parent's class); the strip window it creates is
+// a QWidget child of the parent with control ID 4096. The parent is watched through an event
+// filter: Resize -> layout (the parent's own resize handling never runs), ChildAdded and
+// ChildRemoved -> repaint of the strip, destruction -> the filter is removed.
+
+#include <QColor>
+#include <QFont>
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QPolygon>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <vector>
+
+class QFontMetrics;
+class QPainter;
+
+namespace vud {
+class SheetsStripWindow;
+class SheetsScrollArrows;
+}  // namespace vud
+
+class CSheetsWnd : public QObject {
+public:
+    static constexpr int kStripControlId = 4096;
+    // Tabs move by this many pixels per arrow click.
+    static constexpr int kScrollStep = 16;
+
+    // What the two-arrow control reports.
+    enum ScrollCode { LineLeft, LineRight, EndScroll };
+
+    // One tab as drawn, in tab-area coordinates (0 at the left and top of the tab area), with the
+    // current scroll offset applied.
+    struct TabGeometry {
+        QWidget* sheet = nullptr;
+        int x0 = 0;          // left edge of the label box
+        int labelWidth = 0;  // W: the label's width in the tab font
+        QRect tabBox;        // [x0 - 4, x0 + W + 4) x [0, H)
+        QPolygon outline;    // (x0-10,0) (x0+W+10,0) (x0+W+4,H) (x0-4,H)
+    };
+
+    CSheetsWnd();
+    ~CSheetsWnd() override;
+    CSheetsWnd(const CSheetsWnd&) = delete;
+    CSheetsWnd& operator=(const CSheetsWnd&) = delete;
+
+    // The sheet whose tab's hit range holds the point (strip coordinates), or none.
+    virtual QWidget* SheetFromPoint(QPoint point);
+    // Draws all tabs through one off-screen pixmap copied to the tab area of dc.
+    virtual void DrawTabs(QPainter& dc);
+    // The first sheet, in enumeration order, whose own show flag is set.
+    virtual QWidget* GetActiveSheet();
+    // The sheet's window title, or "Sheet" when it is empty.
+    virtual QString GetSheetName(QWidget* sheet);
+    virtual QWidget* GetNextSheet();
+    virtual QWidget* GetFirstSheet();
+    // Creates the strip window along the bottom of parent and starts watching parent. Fails on a
+    // null parent, a second call, or a parent that already has a child with control ID 4096.
+    virtual bool CreateStrip(QWidget* parent, const QColor& background);
+    // The bottom band of parent's client area, as high as the style's scroll-bar extent.
+    virtual QRect GetStripRect(QWidget* parent);
+
+    // The layout done on every resize of the parent; callable directly, e.g. after sheets were
+    // added to a parent that is already on screen.
+    void LayoutParent();
+    // A scroll notification; only those from the strip's own arrow control are acted on.
+    void OnHScroll(int code, QWidget* source);
+    // A left button press on the strip window, in strip coordinates.
+    void OnLButtonDown(QPoint point);
+
+    // The strip window (control ID 4096), or null before CreateStrip / after the parent died.
+    QWidget* StripWindow() const;
+    QWidget* ScrollBar() const;
+    QWidget* Parent() const { return m_parent; }
+    int ScrollOffset() const { return m_scrollOffset; }
+    // Sum of all tab steps (W + 14) as of the last drawing of the tabs.
+    int TotalTabWidth() const { return m_totalTabWidth; }
+    QRect TabArea() const { return m_tabArea; }
+    const QFont& TabFont() const { return m_font; }
+    QColor BackColor() const { return m_backBrush; }
+    // The tabs as the next drawing would place them.
+    std::vector<TabGeometry> Tabs();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class vud::SheetsStripWindow;
+
+    // What the strip window's creation sets up: font, arrow control and tab area.
+    void OnCreate(QWidget* strip);
+    void OnStripDestroyed();
+    void PaintStrip(QPainter& dc);
+    std::vector<TabGeometry> TabsFrom(int firstX0, const QFontMetrics& metrics);
+    QFontMetrics Metrics() const;
+    QWidget* NextSibling(const QWidget* from);
+
+    QPointer<QWidget> m_parent;
+    int m_scrollOffset = 0;
+    int m_totalTabWidth = 0;
+    QFont m_font;
+    QPointer<QWidget> m_enumCursor;
+    QPointer<vud::SheetsScrollArrows> m_scrollBar;
+    QColor m_backBrush;
+    QRect m_tabArea{0, 0, 0, 0};
+    QPointer<vud::SheetsStripWindow> m_wnd;
+};
