@@ -95,6 +95,8 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
     std::vector<std::uint16_t> scratchPixels;
     std::vector<std::uint8_t> scratchAlpha;
     bool budgetNoted = false;
+    int badOffsets = 0, firstBadFrame = 0;
+    std::int32_t firstBadOffset = 0;
     for (int i = 0; i < group.frameCount; ++i) {
         SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
         frame->width = width;
@@ -121,9 +123,10 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
         if (static_cast<std::size_t>(i) >= offsets.size()) {
             // The offset is missing: the file ended early, which the loader reports.
         } else if (offsets[i] < 0 || static_cast<std::size_t>(offsets[i]) >= data.size()) {
-            note(ReadIssueKind::OutsideData, 0, i,
-                 "offset " + std::to_string(offsets[i]) + " is outside the data of " +
-                     std::to_string(data.size()) + " words; the frame is left transparent");
+            if (badOffsets++ == 0) {
+                firstBadFrame = i;
+                firstBadOffset = offsets[i];
+            }
         } else {
             const std::size_t start = static_cast<std::size_t>(offsets[i]);
             const SpriteDecodeResult r =
@@ -149,6 +152,16 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
         frame->packedAlpha = std::move(packedAlpha.data);
         frame->packedAlphaBytes = packedAlpha.bytes;
     }
+    // One line for all frames whose offsets point outside the data (a cut file has many).
+    if (badOffsets == 1)
+        note(ReadIssueKind::OutsideData, 0, firstBadFrame,
+             "offset " + std::to_string(firstBadOffset) + " is outside the data of " +
+                 std::to_string(data.size()) + " words; the frame is left transparent");
+    else if (badOffsets > 1)
+        note(ReadIssueKind::OutsideData, 0, firstBadFrame,
+             "offset " + std::to_string(firstBadOffset) + " and the offsets of " +
+                 std::to_string(badOffsets - 1) + " later frames are outside the data of " +
+                 std::to_string(data.size()) + " words; those frames are left transparent");
 }
 
 namespace {

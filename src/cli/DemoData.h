@@ -1,0 +1,15 @@
+#pragma once
+// The sample working directory of `vudcli demo`: unit files, the menu file, the magic file and an
+// icon file with icons drawn by the program itself.
+
+#include <vector>
+
+#include "data/SpriteWriter.h"
+
+namespace vud::cli {
+
+// Icon groups of several sizes (16x16 to 64x64, some of odd size), each icon a distinct shape and
+// colour with its icon index (or a letter) drawn on it, soft transparent edges and glows.
+std::vector<SpriteGroupImages> MakeDemoIcons();
+
+}  // namespace vud::cli

@@ -1,0 +1,198 @@
+// vudcli's icon file parts: the JSON dump of MenuIcon.ure and `vudcli icons`.
+
+#include <QImage>
+#include <QString>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+#include "cli/Cli.h"
+#include "data/DibBuffer.h"
+#include "data/SpriteFile.h"
+
+namespace vud::cli {
+namespace {
+
+std::string Hex(const std::uint8_t* bytes, std::size_t n) {
+    static const char digits[] = "0123456789abcdef";
+    std::string s;
+    s.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        s += digits[bytes[i] >> 4];
+        s += digits[bytes[i] & 15];
+    }
+    return s;
+}
+
+// The 16-bit words of a packed pixel stream, each little-endian.
+std::string HexWords(const std::uint16_t* words, std::size_t n) {
+    std::string bytes;
+    bytes.reserve(2 * n);
+    for (std::size_t i = 0; i < n; ++i) {
+        bytes += static_cast<char>(words[i] & 0xFF);
+        bytes += static_cast<char>(words[i] >> 8);
+    }
+    return Hex(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+}
+
+template <typename T>
+nlohmann::json Entries(const T* table, int n) {
+    nlohmann::json a = nlohmann::json::array();
+    for (int i = 0; i < n; ++i) a.push_back(table[i]);
+    return a;
+}
+
+// A 5-bit channel as 8 bits, the high bits repeated in the low ones.
+int Expand5(int v) {
+    return (v << 3) | (v >> 2);
+}
+
+constexpr char kIconsUsage[] = "usage: vudcli icons [--over-black] FILE.ure OUTDIR\n";
+
+}  // namespace
+
+nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, ReadReport& report) {
+    SpriteGroupList list;
+    report = list.LoadSpriteFile(path);
+    if (!report.opened) return nlohmann::json();
+
+    nlohmann::json groups = nlohmann::json::array();
+    int iconIndex = 0;
+    for (const SpriteGroup* g = list.firstGroup; g; g = g->next) {
+        nlohmann::json group;
+        group["index"] = g->index;
+        group["frameCount"] = g->frameCount;
+        group["tableLength"] = g->tableLength;
+        group["width"] = g->width;
+        group["height"] = g->height;
+        group["infoWords"] = Entries(g->infoWords, 4);
+        group["tableA"] = Entries(g->tableA, g->tableLength);
+        group["tableB"] = Entries(g->tableB, g->tableLength);
+        group["tableC"] = Entries(g->tableC, g->tableLength);
+        group["tableD"] = Entries(g->tableD, g->tableLength);
+        group["blockA"] = Hex(g->blockA, sizeof g->blockA);
+        group["blockB"] = Hex(g->blockB, sizeof g->blockB);
+        group["blockC"] = Hex(g->blockC, sizeof g->blockC);
+        nlohmann::json frameList = nlohmann::json::array();
+        for (const SpriteFrame* f = g->firstFrame; f; f = f->next) {
+            nlohmann::json frame;
+            frame["iconIndex"] = iconIndex++;
+            frame["packedPixelWords"] = f->packedPixelWords;
+            frame["packedAlphaBytes"] = f->packedAlphaBytes;
+            if (frames) {
+                frame["packedPixels"] =
+                    f->packedPixels ? HexWords(f->packedPixels.get(),
+                                               static_cast<std::size_t>(f->packedPixelWords))
+                                    : std::string();
+                frame["packedAlpha"] =
+                    f->packedAlpha
+                        ? Hex(f->packedAlpha.get(), static_cast<std::size_t>(f->packedAlphaBytes))
+                        : std::string();
+            }
+            frameList.push_back(std::move(frame));
+        }
+        group["frames"] = std::move(frameList);
+        groups.push_back(std::move(group));
+    }
+    nlohmann::json json;
+    json["format"] = "ure";
+    json["groups"] = std::move(groups);
+    return json;
+}
+
+int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    bool overBlack = false;
+    std::vector<std::string> words;
+    for (const auto& a : args) {
+        if (a == "--help") {
+            out << kIconsUsage;
+            return kExitOk;
+        }
+        if (a == "--over-black")
+            overBlack = true;
+        else
+            words.push_back(a);
+    }
+    if (words.size() != 2) {
+        err << kIconsUsage;
+        return kExitError;
+    }
+    const std::filesystem::path file = words[0], outDir = words[1];
+    SpriteGroupList list;
+    const ReadReport report = list.LoadSpriteFile(file);
+    if (!report.opened) {
+        err << file.string() << ": cannot open: " << report.openError << "\n";
+        return kExitError;
+    }
+    for (const auto& issue : report.issues) err << file.string() << ": " << issue.message << "\n";
+    std::error_code ec;
+    std::filesystem::create_directories(outDir, ec);
+    if (ec) {
+        err << outDir.string() << ": cannot create: " << ec.message() << "\n";
+        return kExitError;
+    }
+
+    int written = 0;
+    bool failed = false;
+    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint8_t> alpha;
+    ForEachSpriteIcon(list.firstGroup, [&](int index, const SpriteGroup&, SpriteFrame& frame) {
+        const int w = frame.width, h = frame.height;
+        if (w <= 0 || h <= 0) {
+            err << file.string() << ": icon " << index << " has no pixels (" << w << "x" << h
+                << "); no PNG written\n";
+            return true;
+        }
+        QImage image;
+        if (overBlack) {
+            // What the picker shows: the frame blitted over a buffer cleared to black.
+            image = QImage(w, h, QImage::Format_RGB888);
+            auto buffer = AllocDibBuffer(w, h);
+            ClearDibBuffer(w, h, buffer.get(), 0);
+            BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), frame.packedPixels.get(),
+                             frame.packedAlpha.get());
+            const std::size_t strideWords = DibStride(w) / 2;
+            for (int y = 0; y < h; ++y) {
+                uchar* line = image.scanLine(y);
+                for (int x = 0; x < w; ++x) {
+                    const std::uint16_t p = buffer[strideWords * static_cast<std::size_t>(y) +
+                                                   static_cast<std::size_t>(x)];
+                    line[3 * x] = static_cast<uchar>(Expand5((p >> 10) & 31));
+                    line[3 * x + 1] = static_cast<uchar>(Expand5((p >> 5) & 31));
+                    line[3 * x + 2] = static_cast<uchar>(Expand5(p & 31));
+                }
+            }
+        } else {
+            image = QImage(w, h, QImage::Format_RGBA8888);
+            UnpackSpriteFrame(frame, pixels, alpha);
+            for (int y = 0; y < h; ++y) {
+                uchar* line = image.scanLine(y);
+                for (int x = 0; x < w; ++x) {
+                    const std::size_t i =
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                        static_cast<std::size_t>(x);
+                    line[4 * x] = static_cast<uchar>(Expand5((pixels[i] >> 10) & 31));
+                    line[4 * x + 1] = static_cast<uchar>(Expand5((pixels[i] >> 5) & 31));
+                    line[4 * x + 2] = static_cast<uchar>(Expand5(pixels[i] & 31));
+                    line[4 * x + 3] = alpha[i];
+                }
+            }
+        }
+        const std::filesystem::path name =
+            outDir / QString::asprintf("%04d.png", index).toStdString();
+        if (!image.save(QString::fromStdString(name.string()), "PNG")) {
+            err << name.string() << ": cannot write\n";
+            failed = true;
+            return false;
+        }
+        ++written;
+        return true;
+    });
+    if (failed) return kExitError;
+    out << written << " icons written to " << outDir.string() << "\n";
+    return kExitOk;
+}
+
+}  // namespace vud::cli
