@@ -173,6 +173,21 @@ CCommonPro::CCommonPro(UserPrompts& prompts, QWidget* parent)
                    &CharacterRecord::objectStyleLayer);
     storeSelection(IDC_ATTACK_STYLE, attackStyleList_, &CharacterRecord::attackStyle);
     storeSelection(IDC_USE_MANA_FLAG, useManaFlagList_, &CharacterRecord::useManaFlag);
+
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        child->installEventFilter(this);
+    }
+}
+
+bool CCommonPro::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel) {
+        auto* list = qobject_cast<QComboBox*>(watched);
+        if (!list || !list->hasFocus()) {
+            wheelEvent(static_cast<QWheelEvent*>(event));
+            return true;
+        }
+    }
+    return CPage::eventFilter(watched, event);
 }
 
 void CCommonPro::SelectEntry(QComboBox* list, std::int32_t position) {

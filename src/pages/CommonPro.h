@@ -54,6 +54,9 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
+    // The wheel over any control of the page reaches the page, except over a list that has the
+    // focus, which steps through its own entries.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Handlers do nothing until the page is bound to a record.

@@ -1,6 +1,7 @@
 #include "pages/PageTemplate.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -51,8 +52,8 @@ public:
         if (event->type() == QEvent::Wheel) {
             auto* w = static_cast<QWidget*>(watched);
             if (!w->hasFocus()) {
-                event->ignore();
-                return true;  // not delivered to the list; Qt passes it on to the parent
+                if (QWidget* parent = w->parentWidget()) QCoreApplication::sendEvent(parent, event);
+                return true;
             }
         }
         return false;

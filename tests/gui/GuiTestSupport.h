@@ -1,0 +1,113 @@
+#pragma once
+// Shared pieces of the GUI tests: a prompt recorder that never blocks, a temporary working
+// folder, and typing like a user.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <deque>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/CharacterRecord.h"
+#include "data/UnitFile.h"
+#include "pages/UserPrompts.h"
+
+namespace vud::test {
+
+class RecordingPrompts : public UserPrompts {
+public:
+    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+    std::optional<QString> SaveFileName(QWidget*, const QString& filter) override {
+        filters.push_back(filter);
+        if (fileNames.empty()) return std::nullopt;
+        QString name = fileNames.front();
+        fileNames.pop_front();
+        return name;
+    }
+    std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override {
+        return SaveFileName(parent, filter);
+    }
+
+    QStringList messages;
+    QStringList filters;
+    std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
+};
+
+// A fresh folder that is the working directory for the test's lifetime.
+class TempWorkDir {
+public:
+    TempWorkDir() {
+        std::random_device rd;
+        path_ = std::filesystem::temp_directory_path() /
+                ("vudgui-" + std::to_string(rd()) + "-" + std::to_string(rd()));
+        std::filesystem::create_directories(path_);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(path_);
+    }
+    ~TempWorkDir() {
+        std::error_code ec;
+        std::filesystem::current_path(previous_, ec);
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+// A record as InitCharacterRecord leaves it, with a few recognisable values.
+inline CharacterRecord MakeRecord(std::int32_t id, std::int32_t powerGage) {
+    CharacterRecord r;
+    InitCharacterRecord(r);
+    r.characterId = id;
+    r.powerGage = powerGage;
+    return r;
+}
+
+inline void WriteUnit(const std::filesystem::path& path, const CharacterRecord& record) {
+    ASSERT_TRUE(SaveUnitFile(path, record).ok) << path;
+}
+
+inline CharacterRecord ReadUnit(const std::filesystem::path& path) {
+    CharacterRecord r;
+    InitCharacterRecord(r);
+    EXPECT_TRUE(LoadUnitFile(path, r).opened) << path;
+    return r;
+}
+
+// Selects the box's text and types over it, key by key.
+inline void TypeOver(QLineEdit* edit, const QString& text) {
+    edit->selectAll();
+    if (text.isEmpty()) {
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    } else {
+        QTest::keyClicks(edit, text);
+    }
+}
+
+// Types a number the way a user can: a minus sign goes in front of the digits afterwards, as a
+// lone "-" is not an integer and the prompt would select it away.
+inline void TypeNumber(QLineEdit* edit, int value) {
+    TypeOver(edit, QString::number(value < 0 ? -static_cast<long long>(value) : value));
+    if (value < 0) {
+        QTest::keyClick(edit, Qt::Key_Home);
+        QTest::keyClicks(edit, QStringLiteral("-"));
+    }
+}
+
+// Text committed by an input method, the way Korean is typed.
+inline void CommitText(QLineEdit* edit, const QString& text) {
+    QInputMethodEvent event;
+    event.setCommitString(text);
+    QApplication::sendEvent(edit, &event);
+}
+
+}  // namespace vud::test
