@@ -203,7 +203,10 @@ TEST_F(SheetsTest, ClicksHitTheLabelBoxWidenedBySixPixels) {
             const int px = tabs[i].x0 + c.dx + (c.fromRight ? tabs[i].labelWidth : 0);
             const size_t target = i + static_cast<size_t>(c.hitOffset);
             const bool hits = c.hits && target < tabs.size();
-            QWidget* before = Visible();
+            // Start from a sheet that neither this tab nor the next one is.
+            for (QWidget* s : sheets) s->hide();
+            QWidget* before = sheets[(i + 2) % sheets.size()];
+            before->show();
             ClickStrip(StripX(px));
             EXPECT_EQ(Visible(), hits ? sheets[target] : before);
         }
@@ -263,6 +266,33 @@ TEST_F(SheetsTest, ArrowsMoveBySixteenWithinTheLimits) {
     }
     ClickArrow(false);
     EXPECT_EQ(strip.ScrollOffset(), 0);
+}
+
+TEST(SheetsWnd, ScrollingStopsBeforeTheOffsetReachesTheTotalWidth) {
+    QDialog dlg;
+    CSheetsDialog strip;
+    ASSERT_TRUE(strip.CreateStrip(&dlg, kBack));
+    // One tab whose step is a multiple of 16, so that the limit itself is reachable.
+    const QFontMetrics fm(strip.TabFont());
+    QString title;
+    do {
+        title += QLatin1Char('x');
+    } while ((fm.horizontalAdvance(title) + 14) % 16 != 0 && title.size() < 64);
+    const int total = fm.horizontalAdvance(title) + 14;
+    ASSERT_EQ(total % 16, 0);
+    (new QWidget(&dlg))->setWindowTitle(title);
+    dlg.resize(600, 300);
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+    Settle();
+    ASSERT_EQ(strip.TotalTabWidth(), total);
+
+    const int h = ScrollBarExtent(&dlg);
+    for (int i = 0; i < total / 16 + 2; ++i) {
+        QTest::mouseClick(strip.ScrollBar(), Qt::LeftButton, {}, QPoint(h + h / 2, h / 2));
+        Settle();
+    }
+    EXPECT_EQ(strip.ScrollOffset(), -(total - 16));
 }
 
 TEST_F(SheetsTest, ScrolledTabsAreHitWhereTheyAreDrawn) {
