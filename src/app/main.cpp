@@ -80,17 +80,17 @@ int main(int argc, char** argv) {
     if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
     }
-    if (!HasDisplay()) {
-        return Fail(
-            "no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
-            "start it on a desktop or under xvfb-run");
-    }
     // The screenshot goes where it was asked for, relative to where the program was started.
     std::error_code ec;
     if (!screenshot.empty()) screenshot = std::filesystem::absolute(screenshot, ec).string();
     if (!dir.empty()) {
         std::filesystem::current_path(dir, ec);
         if (ec) return Fail("cannot work in " + dir + ": " + ec.message());
+    }
+    if (!HasDisplay()) {
+        return Fail(
+            "no display found (DISPLAY and WAYLAND_DISPLAY are not set); "
+            "start it on a desktop or under xvfb-run");
     }
 
     QApplication app(argc, argv);
