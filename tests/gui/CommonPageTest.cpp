@@ -32,14 +32,6 @@ protected:
     }
     QLineEdit* Edit(int id) { return page.Control<QLineEdit>(id); }
     QComboBox* List(int id) { return page.Control<QComboBox>(id); }
-    void Wheel(QWidget* over, int delta) {
-        const QPointF pos(over->width() / 2.0, over->height() / 2.0);
-        QWheelEvent event(pos, over->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
-        // As from the window system: only such wheel events travel on to the parents.
-        QSpontaneKeyEvent::setSpontaneous(&event);
-        QApplication::sendEvent(over, &event);
-    }
 
     RecordingPrompts prompts;
     RecordingSwitcher switcher;
@@ -168,25 +160,25 @@ TEST_F(CommonPage, ChoosingACharacterIdStoresItAndSwitchesUnits) {
 
 TEST_F(CommonPage, TheWheelOverThePageStepsThroughTheIds) {
     QLineEdit* box = Edit(CCommonPro::IDC_LOAD);
-    Wheel(box, -120);  // toward the user
+    test::Wheel(box, -120);  // toward the user
     EXPECT_EQ(List(CCommonPro::IDC_CHARACTER_ID)->currentIndex(), 1);
-    Wheel(box, 120);
+    test::Wheel(box, 120);
     EXPECT_EQ(List(CCommonPro::IDC_CHARACTER_ID)->currentIndex(), 0);
     EXPECT_EQ(switcher.switches, (std::vector<std::int32_t>{1, 0}));
 
     // A list without the focus does not take the wheel: it goes on to the page.
-    Wheel(List(CCommonPro::IDC_NATION), -120);
+    test::Wheel(List(CCommonPro::IDC_NATION), -120);
     EXPECT_EQ(List(CCommonPro::IDC_NATION)->currentIndex(), 0);
     EXPECT_EQ(List(CCommonPro::IDC_CHARACTER_ID)->currentIndex(), 1);
 }
 
 TEST_F(CommonPage, TheWheelAtEitherEndKeepsTheSelection) {
-    Wheel(&page, 120);  // away from the user on position 0
+    test::Wheel(&page, 120);  // away from the user on position 0
     EXPECT_EQ(List(CCommonPro::IDC_CHARACTER_ID)->currentIndex(), 0);
 
     record.characterId = 111;
     page.Bind(&record);
-    Wheel(&page, -120);
+    test::Wheel(&page, -120);
     EXPECT_EQ(List(CCommonPro::IDC_CHARACTER_ID)->currentIndex(), 111);
     // The handler still runs; the switch finds the unit unchanged.
     EXPECT_EQ(switcher.switches, (std::vector<std::int32_t>{0, 111}));

@@ -8,6 +8,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -101,6 +102,16 @@ inline void TypeNumber(QLineEdit* edit, int value) {
         QTest::keyClick(edit, Qt::Key_Home);
         QTest::keyClicks(edit, QStringLiteral("-"));
     }
+}
+
+// One notch of the mouse wheel over a widget, as the window system delivers it (negative: toward
+// the user).
+inline void Wheel(QWidget* over, int delta) {
+    const QPointF pos(over->width() / 2.0, over->height() / 2.0);
+    QWheelEvent event(pos, over->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&event);
+    QApplication::sendEvent(over, &event);
 }
 
 // Text committed by an input method, the way Korean is typed.

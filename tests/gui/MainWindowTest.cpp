@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QWheelEvent>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -113,6 +114,20 @@ TEST_F(MainWindow, ChoosingAUnitSavesThePreviousOneAndLoadsTheChosenOne) {
     const CharacterRecord saved = test::ReadUnit(UnitFileTable[1]);
     EXPECT_EQ(saved.powerGage, 3333);
     EXPECT_EQ(saved.characterId, 1) << "saved under its own ID";
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(MainWindow, TheWheelOverAnEditBoxSwitchesUnitsAndStopsAtTheEnds) {
+    fs::remove(UnitFileTable[0]);
+    QLineEdit* box = CommonEdit(CCommonPro::IDC_LOAD);
+    test::Wheel(box, 120);  // away from the user on the first ID: no switch, nothing saved
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+    EXPECT_FALSE(fs::exists(UnitFileTable[0]));
+
+    test::Wheel(box, -120);  // toward the user: the current unit is saved, the next one loaded
+    EXPECT_EQ(IdList()->currentIndex(), 1);
+    EXPECT_TRUE(fs::exists(UnitFileTable[0]));
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("2222"));
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
