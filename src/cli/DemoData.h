@@ -12,4 +12,9 @@ namespace vud::cli {
 // colour with its icon index (or a letter) drawn on it, soft transparent edges and glows.
 std::vector<SpriteGroupImages> MakeDemoIcons();
 
+// One group of `count` such icons of width x height, numbered from firstIconIndex; a big letter
+// (or digit) in the middle of icons of 24 pixels and more.
+SpriteGroupImages MakeDemoIconGroup(int width, int height, int count, int firstIconIndex,
+                                    int groupIndex, bool letters);
+
 }  // namespace vud::cli

@@ -290,6 +290,28 @@ SpriteImage DrawIcon(const GroupPlan& plan, int indexInGroup, int iconIndex, int
 
 }  // namespace
 
+SpriteGroupImages MakeDemoIconGroup(int width, int height, int count, int firstIconIndex,
+                                    int groupIndex, bool letters) {
+    const GroupPlan plan{width, height, count, letters};
+    SpriteGroupImages g;
+    g.width = static_cast<std::uint16_t>(width);
+    g.height = static_cast<std::uint16_t>(height);
+    for (int i = 0; i < count; ++i)
+        g.frames.push_back(DrawIcon(plan, i, firstIconIndex + i, groupIndex));
+    // The header fields the editor keeps without reading: plausible per-frame tables.
+    for (int i = 0; i < std::min(count, 200); ++i) {
+        g.tableA.push_back(static_cast<std::uint16_t>(i));
+        g.tableB.push_back(static_cast<std::uint16_t>(100 + 10 * (i % 4)));
+        g.tableC.push_back(static_cast<std::uint16_t>(width / 2));
+        g.tableD.push_back(static_cast<std::uint8_t>(i % 8));
+    }
+    g.infoWords = {static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height),
+                   static_cast<std::uint16_t>(count), 0};
+    const std::string label = "icons " + std::to_string(groupIndex);
+    std::copy(label.begin(), label.end(), g.blockA.begin());
+    return g;
+}
+
 std::vector<SpriteGroupImages> MakeDemoIcons() {
     static const GroupPlan plans[] = {
         {32, 32, 64, true}, {16, 16, 48, false}, {64, 64, 32, true}, {24, 24, 48, false},
@@ -299,25 +321,9 @@ std::vector<SpriteGroupImages> MakeDemoIcons() {
     int iconIndex = 0;
     int groupIndex = 0;
     for (const GroupPlan& plan : plans) {
-        SpriteGroupImages g;
-        g.width = static_cast<std::uint16_t>(plan.width);
-        g.height = static_cast<std::uint16_t>(plan.height);
-        for (int i = 0; i < plan.count; ++i)
-            g.frames.push_back(DrawIcon(plan, i, iconIndex++, groupIndex));
-        // The header fields the editor keeps without reading: plausible per-frame tables.
-        for (int i = 0; i < plan.count; ++i) {
-            g.tableA.push_back(static_cast<std::uint16_t>(i));
-            g.tableB.push_back(static_cast<std::uint16_t>(100 + 10 * (i % 4)));
-            g.tableC.push_back(static_cast<std::uint16_t>(plan.width / 2));
-            g.tableD.push_back(static_cast<std::uint8_t>(i % 8));
-        }
-        g.infoWords = {static_cast<std::uint16_t>(plan.width),
-                       static_cast<std::uint16_t>(plan.height),
-                       static_cast<std::uint16_t>(plan.count), 0};
-        const std::string label = "icons " + std::to_string(groupIndex);
-        std::copy(label.begin(), label.end(), g.blockA.begin());
-        groups.push_back(std::move(g));
-        ++groupIndex;
+        groups.push_back(MakeDemoIconGroup(plan.width, plan.height, plan.count, iconIndex,
+                                           groupIndex++, plan.letters));
+        iconIndex += plan.count;
     }
     return groups;
 }

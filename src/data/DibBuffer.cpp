@@ -4,9 +4,165 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "data/SpriteRle.h"
 
 namespace vud {
+namespace {
+
+void BlendSpanScalar(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha,
+                     int n) {
+    for (int x = 0; x < n; ++x) {
+        const std::uint32_t a = alpha[x];
+        if (a == 255)
+            dst[x] = src[x];
+        else if (a != 0)
+            dst[x] = BlendPixel555(src[x], dst[x], a);
+    }
+}
+
+#if defined(__SSE2__)
+
+// Eight pixels at once in 16-bit lanes. Every product of a 5-bit channel, 8 and a weight is at
+// most 31 * 8 * 255 = 63240, so it fits a lane; x / 255 is taken exactly as
+// (x * 0x8081) >> 23 (the high half of the product, shifted by 7), which is exact for all
+// x < 65536.
+inline __m128i Div255(__m128i x) {
+    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
+}
+
+inline __m128i Blend8(__m128i s, __m128i d, __m128i a) {
+    const __m128i m31 = _mm_set1_epi16(31);
+    const __m128i wa = _mm_slli_epi16(a, 3);                                      // 8a
+    const __m128i wb = _mm_slli_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a), 3);  // 8(255-a)
+    auto channel = [&](int shift) {
+        const __m128i sc = _mm_and_si128(_mm_srli_epi16(s, shift), m31);
+        const __m128i dc = _mm_and_si128(_mm_srli_epi16(d, shift), m31);
+        const __m128i sum =
+            _mm_add_epi16(Div255(_mm_mullo_epi16(sc, wa)), Div255(_mm_mullo_epi16(dc, wb)));
+        return _mm_srli_epi16(sum, 3);
+    };
+    const __m128i r = channel(10), g = channel(5), b = channel(0);
+    __m128i out = _mm_and_si128(s, _mm_set1_epi16(static_cast<short>(0x8000)));
+    out = _mm_or_si128(out, _mm_slli_epi16(r, 10));
+    out = _mm_or_si128(out, _mm_slli_epi16(g, 5));
+    out = _mm_or_si128(out, b);
+    // Weight 255 gives the source exactly; weight 0 must leave the destination, bit 15 included.
+    const __m128i keep = _mm_cmpeq_epi16(a, _mm_setzero_si128());
+    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+}
+
+// A whole row: stretches of eight transparent pixels are passed over, eight opaque ones copied,
+// anything else blended.
+void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
+    int x = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 8 <= n; x += 8) {
+        const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x));
+        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(a8, zero)) & 0xFF;
+        if (clear == 0xFF) continue;
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
+        const int solid = _mm_movemask_epi8(_mm_cmpeq_epi8(a8, opaque)) & 0xFF;
+        if (solid == 0xFF) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
+            continue;
+        }
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         Blend8(s, d, _mm_unpacklo_epi8(a8, zero)));
+    }
+    BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
+}
+
+// Row unpacking for the blit, without a branch on the kind of run: sixteen values are written
+// for every run (more for longer ones), copied from the stream or repeated from its first value,
+// so the output needs kRowSlack units after `width`, and up to kPackedStreamPadding units after
+// a stream's last row are read (PackPixelRows and PackAlphaRows allocate them).
+constexpr int kRowSlack = 128 + 16;
+
+void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
+    const std::size_t length = row[0];
+    const std::size_t end = length > 0 ? length - 1 : 0;
+    std::size_t pos = 2;
+    int c = 0;
+    while (pos < end && c < width) {
+        const unsigned k = row[pos] & 0xFF;
+        const int count = static_cast<int>(k & 0x7F);
+        const int fill = static_cast<int>(k >> 7);
+        const std::uint16_t* src = row + pos + 1;
+        const __m128i fillMask = _mm_set1_epi16(static_cast<short>(-fill));
+        const __m128i value = _mm_set1_epi16(static_cast<short>(src[0]));
+        const int step = 1 - fill;
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + c),
+            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8 * step));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + c + 8),
+            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        for (int j = 16; j < count; j += 8) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j * step));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + c + j),
+                _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        }
+        c += count;
+        pos += 1 + static_cast<std::size_t>(fill ? 1 : count);
+    }
+}
+
+void UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+    const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
+    const std::size_t end = length > 0 ? length - 1 : 0;
+    std::size_t pos = 2;
+    int c = 0;
+    while (pos < end && c < width) {
+        const unsigned k = row[pos];
+        const int count = static_cast<int>(k & 0x7F);
+        const int fill = static_cast<int>(k >> 7);
+        const std::uint8_t* src = row + pos + 1;
+        const __m128i fillMask = _mm_set1_epi8(static_cast<char>(-fill));
+        const __m128i value = _mm_set1_epi8(static_cast<char>(src[0]));
+        const int step = 1 - fill;
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
+        _mm_storeu_si128(
+            reinterpret_cast<__m128i*>(out + c),
+            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        for (int j = 16; j < count; j += 16) {
+            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j * step));
+            _mm_storeu_si128(
+                reinterpret_cast<__m128i*>(out + c + j),
+                _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        }
+        c += count;
+        pos += 1 + static_cast<std::size_t>(fill ? 1 : count);
+    }
+}
+
+#else
+
+constexpr int kRowSlack = 0;
+
+void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
+    UnpackPixelRow(row, out, width);
+}
+
+void UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+    UnpackAlphaRow(row, out, width);
+}
+
+void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
+    BlendSpanScalar(src, dst, alpha, n);
+}
+
+#endif
+
+}  // namespace
 
 std::unique_ptr<std::uint16_t[]> AllocDibBuffer(int width, int height) {
     const std::size_t bytes = height > 0 ? DibStride(width) * static_cast<std::size_t>(height) : 0;
@@ -40,15 +196,22 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
     const int skip = dstX < 0 ? -dstX : 0;
     if (colEnd <= skip) return;
     const int x0 = dstX + skip;
+    const int visible = colEnd - skip;
     const std::size_t strideWords = DibStride(dstWidth) / 2;
 
-    // One source row of pixels; the opacities are walked as runs straight from their stream.
-    std::uint16_t stackRow[512];
-    std::vector<std::uint16_t> heapRow;
-    std::uint16_t* row = stackRow;
-    if (colEnd > 512) {
-        heapRow.resize(static_cast<std::size_t>(colEnd));
-        row = heapRow.data();
+    // One source row of pixels and opacities.
+    constexpr int kStackRow = 512;
+    std::uint16_t stackPixels[kStackRow + kRowSlack];
+    std::uint8_t stackAlpha[kStackRow + kRowSlack];
+    std::vector<std::uint16_t> heapPixels;
+    std::vector<std::uint8_t> heapAlpha;
+    std::uint16_t* rowPixels = stackPixels;
+    std::uint8_t* rowAlpha = stackAlpha;
+    if (colEnd > kStackRow) {
+        heapPixels.resize(static_cast<std::size_t>(colEnd + kRowSlack));
+        heapAlpha.resize(static_cast<std::size_t>(colEnd + kRowSlack));
+        rowPixels = heapPixels.data();
+        rowAlpha = heapAlpha.data();
     }
 
     const std::uint16_t* prow = packedPixels;
@@ -59,40 +222,23 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
         const int y = dstY + i;
         if (y >= dstHeight) break;
         if (y >= 0) {
-            UnpackPixelRow(prow, row, colEnd);
-            // out[x - skip] is the destination pixel of source column x.
             std::uint16_t* out = dst + strideWords * static_cast<std::size_t>(y) + x0;
-            const std::size_t end = alphaLength > 0 ? alphaLength - 1 : 0;
-            std::size_t pos = 2;
-            int c = 0;
-            while (pos < end && c < colEnd) {
-                const unsigned k = arow[pos++];
-                const int count = static_cast<int>(k & 0x7F);
-                const int from = std::max(c, skip);
-                const int to = std::min(c + count, colEnd);
-                if (k & kPackedFillFlag) {
-                    const std::uint32_t a = arow[pos++];
-                    if (from < to) {
-                        if (a == 255) {
-                            std::memcpy(out + (from - skip), row + from,
-                                        2 * static_cast<std::size_t>(to - from));
-                        } else if (a != 0) {
-                            for (int x = from; x < to; ++x)
-                                out[x - skip] = BlendPixel555(row[x], out[x - skip], a);
-                        }
-                    }
-                } else {
-                    const std::uint8_t* values = arow + pos;  // values[x - c] is column x's
-                    for (int x = from; x < to; ++x) {
-                        const std::uint32_t a = values[x - c];
-                        if (a == 255)
-                            out[x - skip] = row[x];
-                        else if (a != 0)
-                            out[x - skip] = BlendPixel555(row[x], out[x - skip], a);
-                    }
-                    pos += static_cast<std::size_t>(count);
-                }
-                c += count;
+            const std::uint16_t* src = rowPixels + skip;
+            const std::uint8_t* alpha = rowAlpha + skip;
+            // A row that is one run of opacity 0 or 255 (up to 126 pixels wide) is passed over
+            // or copied whole.
+            const bool oneRun =
+                alphaLength == 5 && (arow[2] & kPackedFillFlag) && (arow[2] & 0x7F) >= colEnd;
+            if (oneRun && arow[3] == 0) {
+                // nothing to draw
+            } else if (oneRun && arow[3] == 255) {
+                UnpackPixelRowForBlit(prow, rowPixels, colEnd);
+                std::memcpy(out, src, 2 * static_cast<std::size_t>(visible));
+            } else {
+                std::memset(rowAlpha, 0, static_cast<std::size_t>(colEnd));
+                UnpackAlphaRowForBlit(arow, rowAlpha, colEnd);
+                UnpackPixelRowForBlit(prow, rowPixels, colEnd);
+                BlendRow(src, out, alpha, visible);
             }
         }
         prow += pixelLength;

@@ -32,7 +32,9 @@ void ClearDibBuffer(int width, int height, std::uint16_t* buffer, std::uint8_t b
 
 // Draws a frame's packed streams (SpriteRle.h) into the buffer with its top-left corner at
 // (dstX, dstY), cut at the buffer's edges. Opacity 0 leaves the buffer pixel, 255 copies the
-// source pixel, anything else blends it (BlendPixel555). Null streams draw nothing.
+// source pixel, anything else blends it (BlendPixel555). Null streams draw nothing. The streams
+// must be as PackPixelRows and PackAlphaRows make them, padding included (the blit reads up to
+// kPackedStreamPadding units past a stream's end).
 void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWidth, int srcHeight,
                       std::uint16_t* dst, const std::uint16_t* packedPixels,
                       const std::uint8_t* packedAlpha);

@@ -130,7 +130,7 @@ PackedPixels PackPixelRows(const std::uint16_t* pixels, int width, int height) {
             row[1] = 0;
         });
     packed.words = static_cast<std::int32_t>(rows.size());
-    packed.data = std::make_unique_for_overwrite<std::uint16_t[]>(rows.size());
+    packed.data = std::make_unique<std::uint16_t[]>(rows.size() + kPackedStreamPadding);
     std::memcpy(packed.data.get(), rows.data(), rows.size() * 2);
     return packed;
 }
@@ -144,7 +144,7 @@ PackedAlpha PackAlphaRows(const std::uint8_t* alpha, int width, int height) {
             row[1] = static_cast<std::uint8_t>(r >> 8);
         });
     packed.bytes = static_cast<std::int32_t>(rows.size());
-    packed.data = std::make_unique_for_overwrite<std::uint8_t[]>(rows.size());
+    packed.data = std::make_unique<std::uint8_t[]>(rows.size() + kPackedStreamPadding);
     std::memcpy(packed.data.get(), rows.data(), rows.size());
     return packed;
 }

@@ -69,6 +69,10 @@ constexpr std::size_t PackedRowCapacity(int width) {
     return static_cast<std::size_t>(width) + static_cast<std::size_t>(width + 125) / 126 + 3;
 }
 
+// Units after the end of a packed stream that belong to its allocation (zero) and that the blit
+// may read: it copies runs sixteen units at a time.
+inline constexpr int kPackedStreamPadding = 16;
+
 struct PackedPixels {
     std::unique_ptr<std::uint16_t[]> data;
     std::int32_t words = 0;
@@ -79,7 +83,8 @@ struct PackedAlpha {
 };
 
 // Pack an image without row gaps (row r starts r * width values after the start). A null image,
-// or one of no rows, yields no stream and length 0. width must not exceed 65000 so that every row
+// or one of no rows, yields no stream and length 0. The allocation holds kPackedStreamPadding
+// zero units after the stream's length. width must not exceed 65000 so that every row
 // length fits its 16-bit unit.
 PackedPixels PackPixelRows(const std::uint16_t* pixels, int width, int height);
 PackedAlpha PackAlphaRows(const std::uint8_t* alpha, int width, int height);

@@ -148,6 +148,42 @@ TEST(BlitPackedSprite, EveryPlacementMatchesThePixelRule) {
     ExpectBlitMatchesRule(icon, 9, 7, 0, 0);
 }
 
+Icon IconFrom(int width, int height, std::vector<std::uint16_t> pixels,
+              std::vector<std::uint8_t> alpha) {
+    Icon icon{width, height, std::move(pixels), std::move(alpha), {}, {}};
+    icon.packedPixels = PackPixelRows(icon.pixels.data(), width, height);
+    icon.packedAlpha = PackAlphaRows(icon.alpha.data(), width, height);
+    return icon;
+}
+
+TEST(BlitPackedSprite, BlendsExactlyForEveryWeightAndChannelValue) {
+    // Column x has weight x; row y gives the source channels y, y + 11 and 31 - y, so every
+    // (weight, channel value) pair occurs; the background varies the destination the same way.
+    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint8_t> alpha;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 256; ++x) {
+            pixels.push_back(static_cast<std::uint16_t>(y << 10 | (y + 11) % 32 << 5 | (31 - y) |
+                                                        (x % 3 ? 0x8000 : 0)));
+            alpha.push_back(static_cast<std::uint8_t>(x));
+        }
+    ExpectBlitMatchesRule(IconFrom(256, 32, pixels, alpha), 260, 33, 1, 0);
+}
+
+TEST(BlitPackedSprite, RowsOfOneOpacityAndOneWeight) {
+    // Whole rows transparent, opaque or of one weight, each row as one run.
+    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint8_t> alpha;
+    const std::uint8_t rowWeights[] = {0, 255, 77, 0, 255, 1, 254, 128};
+    for (std::uint8_t w : rowWeights)
+        for (int x = 0; x < 40; ++x) {
+            pixels.push_back(static_cast<std::uint16_t>((x * 5 + w) % 32 << 10 | x % 32 << 5 | 9));
+            alpha.push_back(w);
+        }
+    const Icon icon = IconFrom(40, 8, pixels, alpha);
+    for (int x : {0, -3, 5}) ExpectBlitMatchesRule(icon, 43, 9, x, 1);
+}
+
 TEST(BlitPackedSprite, WideIconsBeyondTheStackRow) {
     const Icon icon = MakeIcon(700, 3);
     ExpectBlitMatchesRule(icon, 701, 4, 0, 1);
