@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -81,6 +82,10 @@ QFont TemplateFont(const char* face, int pointSize) {
     }
     QFont font(QString::fromUtf8(name));
     font.setPixelSize(MulDiv(pointSize, 96, 72));
+    // Hangul in a Latin face comes from a Korean font drawn for small sizes, not from whatever
+    // fallback the system picks. The face is resolved first (fontconfig maps "Times New Roman").
+    const QString resolved = QFontInfo(font).family();
+    font.setFamilies({resolved, QStringLiteral("NanumGothic")});
     return font;
 }
 
