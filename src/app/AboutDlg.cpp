@@ -1,4 +1,5 @@
 #include "app/AboutDlg.h"
+#include "app/Resources.h"
 
 #include <QIcon>
 #include <QLabel>
@@ -9,6 +10,7 @@
 namespace vud {
 
 CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
+    InitResources();
     setWindowTitle(QStringLiteral("VudTool 정보"));
     setFont(TemplateFont("굴림", 9));
     const DialogUnits du(font());

@@ -11,6 +11,7 @@
 #include <QShortcut>
 
 #include "app/AboutDlg.h"
+#include "app/Resources.h"
 #include "pages/LevelPro.h"
 #include "pages/PageTemplate.h"
 #include "pages/UserPrompts.h"
@@ -27,6 +28,7 @@ constexpr int kMainTemplateHeight = 387;
 
 CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     : QDialog(parent), prompts_(prompts), core_(*this) {
+    InitResources();
     setWindowTitle(QStringLiteral("VudTool"));
     setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include "app/Resources.h"
 
 #include "app/VudTool.h"
 
@@ -94,6 +95,7 @@ int main(int argc, char** argv) {
     }
 
     QApplication app(argc, argv);
+    vud::InitResources();
     QApplication::setApplicationName(QStringLiteral("VudTool"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
     vud::CVudToolApp vudTool;

@@ -84,6 +84,7 @@ protected:
 TEST_F(MainWindow, StartsOnUnitZeroWithTheCommonPageShown) {
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
+    EXPECT_FALSE(dlg->windowIcon().isNull()) << "the icon resource is linked in";
     const QStringList captions = {QStringLiteral("Common"),      QStringLiteral("Grade"),
                                   QStringLiteral("Level"),       QStringLiteral("Magic"),
                                   QStringLiteral("Upgrade"),     QStringLiteral("Ability"),
