@@ -55,6 +55,22 @@ inline __m128i Blend8(__m128i s, __m128i d, __m128i a) {
     return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
 }
 
+// Copies n pixels. Short rows are the common case; a library copy of a variable length is often
+// a string instruction whose start-up costs more than the copy.
+void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
+    int x = 0;
+    for (; x + 8 <= n; x += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)));
+    if (x + 4 <= n) {
+        std::uint64_t four;
+        std::memcpy(&four, src + x, 8);
+        std::memcpy(dst + x, &four, 8);
+        x += 4;
+    }
+    for (; x < n; ++x) dst[x] = src[x];
+}
+
 // A whole row: stretches of eight transparent pixels are passed over, eight opaque ones copied,
 // anything else blended.
 void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
@@ -116,7 +132,8 @@ void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int wid
     }
 }
 
-void UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+// Returns how many values the row's runs covered.
+int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
     const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
     const std::size_t end = length > 0 ? length - 1 : 0;
     std::size_t pos = 2;
@@ -142,18 +159,25 @@ void UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width
         c += count;
         pos += 1 + static_cast<std::size_t>(fill ? 1 : count);
     }
+    return c;
 }
 
 #else
 
 constexpr int kRowSlack = 0;
 
+void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
+    std::memcpy(dst, src, 2 * static_cast<std::size_t>(n));
+}
+
 void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
     UnpackPixelRow(row, out, width);
 }
 
-void UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+    std::memset(out, 0, static_cast<std::size_t>(width));
     UnpackAlphaRow(row, out, width);
+    return width;
 }
 
 void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
@@ -233,10 +257,11 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
                 // nothing to draw
             } else if (oneRun && arow[3] == 255) {
                 UnpackPixelRowForBlit(prow, rowPixels, colEnd);
-                std::memcpy(out, src, 2 * static_cast<std::size_t>(visible));
+                CopyPixels(out, src, visible);
             } else {
-                std::memset(rowAlpha, 0, static_cast<std::size_t>(colEnd));
-                UnpackAlphaRowForBlit(arow, rowAlpha, colEnd);
+                // Columns that no run covers stay transparent.
+                for (int c = UnpackAlphaRowForBlit(arow, rowAlpha, colEnd); c < colEnd; ++c)
+                    rowAlpha[c] = 0;
                 UnpackPixelRowForBlit(prow, rowPixels, colEnd);
                 BlendRow(src, out, alpha, visible);
             }
