@@ -166,6 +166,12 @@ TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
     EXPECT_TRUE(fs::exists("QovButton.wbx"));
     EXPECT_TRUE(fs::exists("QovMUA.jtp"));
     EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 77);
+    {
+        CVudToolDlg restarted(prompts);  // a new start in the same folder finds the edit
+        restarted.OnInitDialog();
+        EXPECT_EQ(restarted.commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD)->text(),
+                  QStringLiteral("77"));
+    }
 
     for (const char* name : {"QovButton.wbx", "QovMUA.jtp"}) fs::remove(name);
     dlg->close();
