@@ -127,7 +127,7 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
             l.json = MenuToJson(*l.menu, l.version);
             break;
         case Format::Sprite: {
-            Json sprite = Json::parse(DumpSpriteFile(path, frames, l.report).dump());
+            Json sprite = DumpSpriteFile(path, frames, l.report);
             if (l.report.opened) l.json = std::move(sprite);
             break;
         }

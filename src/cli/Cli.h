@@ -22,7 +22,8 @@ inline constexpr int kExitError = 2;
 
 // Icon file parts (IconCommands.cpp).
 // The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).
-nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, ReadReport& report);
+nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,
+                                      ReadReport& report);
 // `vudcli icons [--over-black] FILE.ure OUTDIR`; args are the words after "icons".
 int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // `vudcli demo DIR`; args are the words after "demo".

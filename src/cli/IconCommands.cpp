@@ -38,8 +38,8 @@ std::string HexWords(const std::uint16_t* words, std::size_t n) {
 }
 
 template <typename T>
-nlohmann::json Entries(const T* table, int n) {
-    nlohmann::json a = nlohmann::json::array();
+nlohmann::ordered_json Entries(const T* table, int n) {
+    nlohmann::ordered_json a = nlohmann::ordered_json::array();
     for (int i = 0; i < n; ++i) a.push_back(table[i]);
     return a;
 }
@@ -53,15 +53,16 @@ constexpr char kIconsUsage[] = "usage: vudcli icons [--over-black] FILE.ure OUTD
 
 }  // namespace
 
-nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, ReadReport& report) {
+nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,
+                                      ReadReport& report) {
     SpriteGroupList list;
     report = list.LoadSpriteFile(path);
-    if (!report.opened) return nlohmann::json();
+    if (!report.opened) return nlohmann::ordered_json();
 
-    nlohmann::json groups = nlohmann::json::array();
+    nlohmann::ordered_json groups = nlohmann::ordered_json::array();
     int iconIndex = 0;
     for (const SpriteGroup* g = list.firstGroup; g; g = g->next) {
-        nlohmann::json group;
+        nlohmann::ordered_json group;
         group["index"] = g->index;
         group["frameCount"] = g->frameCount;
         group["tableLength"] = g->tableLength;
@@ -75,9 +76,9 @@ nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, Re
         group["blockA"] = Hex(g->blockA, sizeof g->blockA);
         group["blockB"] = Hex(g->blockB, sizeof g->blockB);
         group["blockC"] = Hex(g->blockC, sizeof g->blockC);
-        nlohmann::json frameList = nlohmann::json::array();
+        nlohmann::ordered_json frameList = nlohmann::ordered_json::array();
         for (const SpriteFrame* f = g->firstFrame; f; f = f->next) {
-            nlohmann::json frame;
+            nlohmann::ordered_json frame;
             frame["iconIndex"] = iconIndex++;
             frame["packedPixelWords"] = f->packedPixelWords;
             frame["packedAlphaBytes"] = f->packedAlphaBytes;
@@ -96,7 +97,7 @@ nlohmann::json DumpSpriteFile(const std::filesystem::path& path, bool frames, Re
         group["frames"] = std::move(frameList);
         groups.push_back(std::move(group));
     }
-    nlohmann::json json;
+    nlohmann::ordered_json json;
     json["format"] = "ure";
     json["groups"] = std::move(groups);
     return json;
