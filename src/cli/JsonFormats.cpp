@@ -46,6 +46,7 @@ struct Dumping {
     void text(const char* name, const char (&field)[N]) {
         j[name] = TextToJson(field, N);
     }
+    void group(const char* name, const std::int32_t (&xs)[4]) { array(name, xs); }
 };
 
 // Reads a record's fields from a JSON object and refuses keys it does not know.
@@ -71,6 +72,7 @@ public:
     void text(const char* name, char (&field)[N]) {
         TextFromJson(at(name), path_ + name, field, N);
     }
+    void group(const char* name, std::int32_t (&xs)[4]) { array(name, xs); }
 
     // A key read by the caller itself.
     const Json& at(const char* name) {

@@ -24,6 +24,7 @@ struct Reading {
     void text(const char*, char (&field)[N]) {
         r.readBytes(field, N);
     }
+    void group(const char* name, std::int32_t (&xs)[4]) { array(name, xs); }
 };
 
 struct Writing {
@@ -39,6 +40,7 @@ struct Writing {
     void text(const char*, const char (&field)[N]) {
         w.bytes(field, N);
     }
+    void group(const char* name, const std::int32_t (&xs)[4]) { array(name, xs); }
 };
 
 // How many entries of a table to read for a count found in a file, and how many more to skip.

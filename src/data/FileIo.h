@@ -20,6 +20,20 @@ std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::pa
                                                        std::string* error = nullptr,
                                                        std::size_t maxBytes = 256u << 20);
 
+// Reads a whole file and hands its bytes to decode; when the file cannot be read, returns a report
+// that says why (opened false) and decodes nothing.
+template <typename Decode>
+ReadReport ReadFileThen(const std::filesystem::path& path, Decode&& decode) {
+    std::string error;
+    auto data = ReadWholeFile(path, &error);
+    if (!data) {
+        ReadReport report;
+        report.openError = error;
+        return report;
+    }
+    return decode(std::span<const std::uint8_t>(*data));
+}
+
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target. On any failure the temporary file is removed, the old target is left untouched, and
 // the result says why. A target that is a symbolic link has its link target replaced.

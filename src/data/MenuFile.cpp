@@ -55,14 +55,7 @@ SaveResult SaveMenuFile(const std::filesystem::path& path, const MenuTable& tabl
 }
 
 ReadReport LoadMenuFile(const std::filesystem::path& path, MenuTable& table) {
-    std::string error;
-    auto data = ReadWholeFile(path, &error);
-    if (!data) {
-        ReadReport report;
-        report.openError = error;
-        return report;
-    }
-    return DecodeMenuFile(*data, table);
+    return ReadFileThen(path, [&](auto data) { return DecodeMenuFile(data, table); });
 }
 
 }  // namespace vud

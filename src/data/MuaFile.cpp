@@ -54,18 +54,6 @@ void ReadMagicAndUpgrades(ByteReader& r, MuaTable& t, const Plans& p) {
     fields::SkipEntries(r, p.upgrade.skip, kEntrySize);
 }
 
-ReadReport LoadWith(const std::filesystem::path& path, MuaTable& table,
-                    ReadReport (*decode)(std::span<const std::uint8_t>, MuaTable&)) {
-    std::string error;
-    auto data = ReadWholeFile(path, &error);
-    if (!data) {
-        ReadReport report;
-        report.openError = error;
-        return report;
-    }
-    return decode(*data, table);
-}
-
 }  // namespace
 
 std::vector<std::uint8_t> EncodeMuaFile(const MuaTable& t) {
@@ -167,11 +155,11 @@ SaveResult SaveMuaFile(const std::filesystem::path& path, const MuaTable& table)
 }
 
 ReadReport LoadMuaFile(const std::filesystem::path& path, MuaTable& table) {
-    return LoadWith(path, table, DecodeMuaFile);
+    return ReadFileThen(path, [&](auto data) { return DecodeMuaFile(data, table); });
 }
 
 ReadReport LoadOldMuaFile(const std::filesystem::path& path, MuaTable& table) {
-    return LoadWith(path, table, DecodeOldMuaFile);
+    return ReadFileThen(path, [&](auto data) { return DecodeOldMuaFile(data, table); });
 }
 
 }  // namespace vud

@@ -1,7 +1,8 @@
 #pragma once
 // The field order and names of the records in their file layouts, written once and used to read
 // and write the binary files and their JSON form. A visitor has value(name, x) for int32, uint32
-// and int16, array(name, x[N]) and text(name, char[N]); the record may be const for writing.
+// and int16, array(name, x[N]) and text(name, char[N]); group(name, x[4]) is the array of four
+// values that older unit files store as one. The record may be const for writing.
 
 #include <cstddef>
 #include <type_traits>
@@ -27,15 +28,15 @@ void VisitGrade(G& g, V& v) {
     v.value("hitPoint", g.hitPoint);
     v.value("visiblePoint", g.visiblePoint);
     v.value("moveSpeed", g.moveSpeed);
-    v.array("groundAttackPoint", g.groundAttackPoint);
-    v.array("flyAttackPoint", g.flyAttackPoint);
+    v.group("groundAttackPoint", g.groundAttackPoint);
+    v.group("flyAttackPoint", g.flyAttackPoint);
     v.value("firstGroundAttackDelay", g.firstGroundAttackDelay);
     v.value("firstFlyAttackDelay", g.firstFlyAttackDelay);
     v.value("groundAttackDelay", g.groundAttackDelay);
     v.value("flyAttackDelay", g.flyAttackDelay);
     v.value("groundAttackRange", g.groundAttackRange);
     v.value("flyAttackRange", g.flyAttackRange);
-    v.array("armorClass", g.armorClass);
+    v.group("armorClass", g.armorClass);
     v.value("defencePoint", g.defencePoint);
     v.value("defenceTime", g.defenceTime);
     v.value("damageRecharge", g.damageRecharge);

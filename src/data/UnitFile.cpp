@@ -16,43 +16,13 @@ using fields::Writing;
 constexpr std::size_t kHeaderSize = 32;
 constexpr std::size_t kGradeSizeV5 = 360;
 
-// A version 5 grade: the three groups of four are stored as their first value only.
-void ReadGradeV5(ByteReader& r, GradeRecord& g) {
-    Reading v{r};
-    v.text("imageFile", g.imageFile);
-    v.text("gradeTitle", g.gradeTitle);
-    v.value("charBigFace", g.charBigFace);
-    v.value("charSmallFace", g.charSmallFace);
-    v.value("castGold", g.castGold);
-    v.value("castSteel", g.castSteel);
-    v.value("castMana", g.castMana);
-    v.value("castTime", g.castTime);
-    v.value("aiType", g.aiType);
-    v.value("hitPoint", g.hitPoint);
-    v.value("visiblePoint", g.visiblePoint);
-    v.value("moveSpeed", g.moveSpeed);
-    auto single = [&](std::int32_t(&group)[4]) {
-        if (r.readI32(group[0])) group[1] = group[2] = group[3] = 0;
-    };
-    single(g.groundAttackPoint);
-    single(g.flyAttackPoint);
-    v.value("firstGroundAttackDelay", g.firstGroundAttackDelay);
-    v.value("firstFlyAttackDelay", g.firstFlyAttackDelay);
-    v.value("groundAttackDelay", g.groundAttackDelay);
-    v.value("flyAttackDelay", g.flyAttackDelay);
-    v.value("groundAttackRange", g.groundAttackRange);
-    v.value("flyAttackRange", g.flyAttackRange);
-    single(g.armorClass);
-    v.value("defencePoint", g.defencePoint);
-    v.value("defenceTime", g.defenceTime);
-    v.value("damageRecharge", g.damageRecharge);
-    v.value("manaPoint", g.manaPoint);
-    v.value("manaRecharge", g.manaRecharge);
-    v.array("reserved", g.reserved);
-    v.array("speed", g.speed);
-    v.value("checkGroundAttackRange", g.checkGroundAttackRange);
-    v.value("createBaseManaPercent", g.createBaseManaPercent);
-}
+// A version 5 grade (360 bytes): the three groups of four are stored as their first value only;
+// reading one sets the other three to 0.
+struct ReadingVersion5 : Reading {
+    void group(const char*, std::int32_t (&values)[4]) {
+        if (r.readI32(values[0])) values[1] = values[2] = values[3] = 0;
+    }
+};
 
 void ReadList(ByteReader& r, std::int32_t& count, std::int32_t (&reserved)[2],
               std::int32_t (&entries)[kMaxListEntries], const char* name, ReadReport& report) {
@@ -143,10 +113,12 @@ ReadReport DecodeUnitFile(std::span<const std::uint8_t> data, CharacterRecord& r
     v.array("reserved", rec.reserved);
     r.field("grades");
     for (int i = 0; i < gradePlan.read; ++i) {
-        if (old)
-            ReadGradeV5(r, rec.grades[i]);
-        else
+        if (old) {
+            ReadingVersion5 v5{{r}};
+            fields::VisitGrade(rec.grades[i], v5);
+        } else {
             fields::VisitGrade(rec.grades[i], v);
+        }
     }
     fields::SkipEntries(r, gradePlan.skip, old ? kGradeSizeV5 : sizeof(GradeRecord));
     r.field("levels");
@@ -165,25 +137,13 @@ SaveResult SaveUnitFile(const std::filesystem::path& path, const CharacterRecord
     return CommitFile(path, bytes);
 }
 
-namespace {
-ReadReport LoadWith(const std::filesystem::path& path, CharacterRecord& record, int version) {
-    std::string error;
-    auto data = ReadWholeFile(path, &error);
-    if (!data) {
-        ReadReport report;
-        report.openError = error;
-        return report;
-    }
-    return DecodeUnitFile(*data, record, version);
-}
-}  // namespace
-
 ReadReport LoadUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
-    return LoadWith(path, record, kUnitFileVersion);
+    return ReadFileThen(path, [&](auto data) { return DecodeUnitFile(data, record); });
 }
 
 ReadReport LoadOldUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
-    return LoadWith(path, record, kOldUnitFileVersion);
+    return ReadFileThen(
+        path, [&](auto data) { return DecodeUnitFile(data, record, kOldUnitFileVersion); });
 }
 
 std::int32_t ReadFileVersion(std::span<const std::uint8_t> data) {
