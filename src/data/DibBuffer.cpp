@@ -26,33 +26,35 @@ void BlendSpanScalar(const std::uint16_t* src, std::uint16_t* dst, const std::ui
 
 #if defined(__SSE2__)
 
-// Eight pixels at once in 16-bit lanes. Every product of a 5-bit channel, 8 and a weight is at
-// most 31 * 8 * 255 = 63240, so it fits a lane; x / 255 is taken exactly as
-// (x * 0x8081) >> 23 (the high half of the product, shifted by 7), which is exact for all
-// x < 65536.
-inline __m128i Div255(__m128i x) {
-    return _mm_srli_epi16(_mm_mulhi_epu16(x, _mm_set1_epi16(static_cast<short>(0x8081))), 7);
-}
-
+// Eight pixels at once in 16-bit lanes (weights 0-255 in the low bytes). A channel times 8
+// (at most 248) times a weight w of 0-254, divided by 255 and truncated, equals the high half of
+// (channel * 8) * (w * 257 + 1): the multiplier exceeds w * 65536 / 255 by at most 1, and the
+// error that adds, at most 248 / 65536, stays below the 1/255 that separates a quotient from the
+// next whole number. Weight 255 (whose multiplier would not fit) gives the source, weight 0 the
+// destination; both are chosen by mask.
 inline __m128i Blend8(__m128i s, __m128i d, __m128i a) {
-    const __m128i m31 = _mm_set1_epi16(31);
-    const __m128i wa = _mm_slli_epi16(a, 3);                                      // 8a
-    const __m128i wb = _mm_slli_epi16(_mm_sub_epi16(_mm_set1_epi16(255), a), 3);  // 8(255-a)
-    auto channel = [&](int shift) {
-        const __m128i sc = _mm_and_si128(_mm_srli_epi16(s, shift), m31);
-        const __m128i dc = _mm_and_si128(_mm_srli_epi16(d, shift), m31);
-        const __m128i sum =
-            _mm_add_epi16(Div255(_mm_mullo_epi16(sc, wa)), Div255(_mm_mullo_epi16(dc, wb)));
-        return _mm_srli_epi16(sum, 3);
-    };
-    const __m128i r = channel(10), g = channel(5), b = channel(0);
+    const __m128i one = _mm_set1_epi16(1);
+    const __m128i b = _mm_sub_epi16(_mm_set1_epi16(255), a);
+    const __m128i ka = _mm_add_epi16(_mm_or_si128(a, _mm_slli_epi16(a, 8)), one);
+    const __m128i kb = _mm_add_epi16(_mm_or_si128(b, _mm_slli_epi16(b, 8)), one);
+    const __m128i m8 = _mm_set1_epi16(0xF8);
+    // Each channel times 8, then the mixed channel (at most 255).
+    const __m128i red = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(s, 7), m8), ka),
+                                      _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(d, 7), m8), kb));
+    const __m128i green =
+        _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(s, 2), m8), ka),
+                      _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(d, 2), m8), kb));
+    const __m128i blue =
+        _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(s, 3), m8), ka),
+                      _mm_mulhi_epu16(_mm_and_si128(_mm_slli_epi16(d, 3), m8), kb));
     __m128i out = _mm_and_si128(s, _mm_set1_epi16(static_cast<short>(0x8000)));
-    out = _mm_or_si128(out, _mm_slli_epi16(r, 10));
-    out = _mm_or_si128(out, _mm_slli_epi16(g, 5));
-    out = _mm_or_si128(out, b);
-    // Weight 255 gives the source exactly; weight 0 must leave the destination, bit 15 included.
+    out = _mm_or_si128(out, _mm_slli_epi16(_mm_and_si128(red, m8), 7));
+    out = _mm_or_si128(out, _mm_slli_epi16(_mm_and_si128(green, m8), 2));
+    out = _mm_or_si128(out, _mm_srli_epi16(blue, 3));
     const __m128i keep = _mm_cmpeq_epi16(a, _mm_setzero_si128());
-    return _mm_or_si128(_mm_and_si128(keep, d), _mm_andnot_si128(keep, out));
+    const __m128i copy = _mm_cmpeq_epi16(a, _mm_set1_epi16(255));
+    out = _mm_andnot_si128(_mm_or_si128(keep, copy), out);
+    return _mm_or_si128(out, _mm_or_si128(_mm_and_si128(keep, d), _mm_and_si128(copy, s)));
 }
 
 // Copies n pixels. Short rows are the common case; a library copy of a variable length is often
@@ -71,33 +73,35 @@ void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     for (; x < n; ++x) dst[x] = src[x];
 }
 
-// A whole row: stretches of eight transparent pixels are passed over, eight opaque ones copied,
-// anything else blended.
+// A whole row, eight pixels at a time: blocks with weights other than 0 and 255 are blended,
+// the others take the source where the weight is 255 (no branch on which).
 void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
     int x = 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
     for (; x + 8 <= n; x += 8) {
         const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x));
-        const int clear = _mm_movemask_epi8(_mm_cmpeq_epi8(a8, zero)) & 0xFF;
-        if (clear == 0xFF) continue;
+        const __m128i solid = _mm_cmpeq_epi8(a8, opaque);
+        const int hard = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a8, zero), solid)) & 0xFF;
         const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const int solid = _mm_movemask_epi8(_mm_cmpeq_epi8(a8, opaque)) & 0xFF;
-        if (solid == 0xFF) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), s);
-            continue;
-        }
         const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                         Blend8(s, d, _mm_unpacklo_epi8(a8, zero)));
+        __m128i out;
+        if (hard == 0xFF) {
+            const __m128i m = _mm_unpacklo_epi8(solid, solid);
+            out = _mm_or_si128(_mm_and_si128(m, s), _mm_andnot_si128(m, d));
+        } else {
+            out = Blend8(s, d, _mm_unpacklo_epi8(a8, zero));
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
     }
     BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
 }
 
-// Row unpacking for the blit, without a branch on the kind of run: sixteen values are written
-// for every run (more for longer ones), copied from the stream or repeated from its first value,
+// Row unpacking for the blit: sixteen values are written for every run (more for longer ones),
+// copied from the stream or repeated from its first value, without a branch on the run's length,
 // so the output needs kRowSlack units after `width`, and up to kPackedStreamPadding units after
-// a stream's last row are read (PackPixelRows and PackAlphaRows allocate them).
+// a stream's last row are read (PackPixelRows and PackAlphaRows allocate them). The kind of run
+// is a branch: for a fill the place of the next run is then known before its value is read.
 constexpr int kRowSlack = 128 + 16;
 
 void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
@@ -108,27 +112,25 @@ void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int wid
     while (pos < end && c < width) {
         const unsigned k = row[pos] & 0xFF;
         const int count = static_cast<int>(k & 0x7F);
-        const int fill = static_cast<int>(k >> 7);
         const std::uint16_t* src = row + pos + 1;
-        const __m128i fillMask = _mm_set1_epi16(static_cast<short>(-fill));
-        const __m128i value = _mm_set1_epi16(static_cast<short>(src[0]));
-        const int step = 1 - fill;
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + c),
-            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
-        v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8 * step));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + c + 8),
-            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
-        for (int j = 16; j < count; j += 8) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j * step));
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(out + c + j),
-                _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        if (k & kPackedFillFlag) {
+            const __m128i value = _mm_set1_epi16(static_cast<short>(src[0]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), value);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + 8), value);
+            for (int j = 16; j < count; j += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j), value);
+            pos += 2;
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + 8),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8)));
+            for (int j = 16; j < count; j += 8)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+            pos += 1 + static_cast<std::size_t>(count);
         }
         c += count;
-        pos += 1 + static_cast<std::size_t>(fill ? 1 : count);
     }
 }
 
@@ -141,23 +143,22 @@ int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width)
     while (pos < end && c < width) {
         const unsigned k = row[pos];
         const int count = static_cast<int>(k & 0x7F);
-        const int fill = static_cast<int>(k >> 7);
         const std::uint8_t* src = row + pos + 1;
-        const __m128i fillMask = _mm_set1_epi8(static_cast<char>(-fill));
-        const __m128i value = _mm_set1_epi8(static_cast<char>(src[0]));
-        const int step = 1 - fill;
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src));
-        _mm_storeu_si128(
-            reinterpret_cast<__m128i*>(out + c),
-            _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
-        for (int j = 16; j < count; j += 16) {
-            v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j * step));
-            _mm_storeu_si128(
-                reinterpret_cast<__m128i*>(out + c + j),
-                _mm_or_si128(_mm_and_si128(fillMask, value), _mm_andnot_si128(fillMask, v)));
+        if (k & kPackedFillFlag) {
+            const __m128i value = _mm_set1_epi8(static_cast<char>(src[0]));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), value);
+            for (int j = 16; j < count; j += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j), value);
+            pos += 2;
+        } else {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
+            for (int j = 16; j < count; j += 16)
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j),
+                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+            pos += 1 + static_cast<std::size_t>(count);
         }
         c += count;
-        pos += 1 + static_cast<std::size_t>(fill ? 1 : count);
     }
     return c;
 }

@@ -104,7 +104,8 @@ Icon MakeIcon(int width, int height) {
 }
 
 std::uint16_t Background(int x, int y) {
-    return static_cast<std::uint16_t>((x * 11 + y * 3) % 32 << 10 | (x ^ y) % 32 << 5 | 0x8000);
+    return static_cast<std::uint16_t>((x * 11 + y * 3) % 32 << 10 | (x ^ y) % 32 << 5 |
+                                      (x + y * 5) % 32 | 0x8000);
 }
 
 // Blits the icon into a background buffer of dw x dh (plus four guard words) and compares it
@@ -182,6 +183,31 @@ TEST(BlitPackedSprite, RowsOfOneOpacityAndOneWeight) {
         }
     const Icon icon = IconFrom(40, 8, pixels, alpha);
     for (int x : {0, -3, 5}) ExpectBlitMatchesRule(icon, 43, 9, x, 1);
+    // Cut on both sides: the fill runs of opacity and pixels cross both edges.
+    for (int x : {-1, -7, -17}) ExpectBlitMatchesRule(icon, 21, 9, x, 0);
+}
+
+TEST(BlitPackedSprite, RunsOfEveryLengthCutAtEveryColumn) {
+    // Runs of 1 to 40 equal values (fills from 3 on) of both streams, their ends apart, cut on
+    // the left, the right or both at every column.
+    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint8_t> alpha;
+    const std::uint8_t weights[] = {0, 255, 90, 255, 0, 200};
+    for (int y = 0; y < 4; ++y) {
+        int length = 1 + y, pixelLength = 2 + 3 * y, k = 0, p = 0;
+        for (int x = 0; x < 120; ++x) {
+            if (--length == 0) length = 1 + (++k * 7 + y) % 40;
+            if (--pixelLength == 0) pixelLength = 1 + (++p * 11 + y) % 37;
+            alpha.push_back(weights[(k + y) % 6]);
+            pixels.push_back(static_cast<std::uint16_t>((p * 9 + y) % 32 << 10 | p % 32 << 5 |
+                                                        (p % 2 ? 0x8000 : 0) | (x & 1) * (y % 2)));
+        }
+    }
+    const Icon icon = IconFrom(120, 4, pixels, alpha);
+    for (int x = -119; x < 120; x += 3) {
+        ExpectBlitMatchesRule(icon, 120, 4, x, 0);
+        ExpectBlitMatchesRule(icon, 37, 4, x / 2, 0);
+    }
 }
 
 TEST(BlitPackedSprite, WideIconsBeyondTheStackRow) {
