@@ -1,0 +1,102 @@
+// Damaged unit, magic and menu files: every cut-off prefix and many random byte changes of a valid
+// file must read without touching memory outside the blocks (run under the sanitizers) and leave
+// every count within its table.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <random>
+
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+#include "data/UnitFile.h"
+
+namespace vud {
+namespace {
+
+template <typename Decode>
+void ReadEveryDamagedForm(const std::vector<std::uint8_t>& valid, Decode decode) {
+    for (std::size_t n = 0; n <= valid.size(); n += (n < 80 ? 1 : 7)) {
+        decode(std::vector<std::uint8_t>(valid.begin(), valid.begin() + n));
+    }
+    std::mt19937 rng(1234);
+    for (int round = 0; round < 600; ++round) {
+        auto bytes = valid;
+        const int changes = 1 + static_cast<int>(rng() % 4);
+        for (int c = 0; c < changes; ++c) {
+            // Mostly the count fields near the front, sometimes anywhere.
+            std::size_t at =
+                rng() % 2 ? rng() % std::min<std::size_t>(bytes.size(), 256) : rng() % bytes.size();
+            bytes[at] = static_cast<std::uint8_t>(rng() % 3 == 0 ? 0xFF : rng());
+        }
+        decode(bytes);
+    }
+}
+
+TEST(DamagedFilesTest, UnitFileCountsStayWithinTheRecord) {
+    auto rec = std::make_unique<CharacterRecord>();
+    InitCharacterRecord(*rec);
+    rec->numberOfGrade = 3;
+    rec->numberOfLevel = 4;
+    rec->commandCount = 20;
+    rec->subMenuCount = 10;
+    const auto valid = EncodeUnitFile(*rec);
+    for (int version : {5, 6}) {
+        ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
+            auto target = std::make_unique<CharacterRecord>();
+            InitCharacterRecord(*target);
+            DecodeUnitFile(bytes, *target, version);
+            ASSERT_GE(target->numberOfGrade, 0);
+            ASSERT_LE(target->numberOfGrade, kMaxGrades);
+            ASSERT_GE(target->numberOfLevel, 0);
+            ASSERT_LE(target->numberOfLevel, kMaxLevels);
+            ASSERT_GE(target->commandCount, 0);
+            ASSERT_LE(target->commandCount, kMaxListEntries);
+            ASSERT_GE(target->subMenuCount, 0);
+            ASSERT_LE(target->subMenuCount, kMaxListEntries);
+            EncodeUnitFile(*target);
+        });
+    }
+}
+
+TEST(DamagedFilesTest, MagicFileCountsStayWithinTheirTables) {
+    auto t = std::make_unique<MuaTable>();
+    InitMuaTable(*t);
+    t->magicCount = 67;
+    t->upgradeCount = 148;
+    t->abilityCount = 18;
+    t->objectTypeCount = 112;
+    const auto valid = EncodeMuaFile(*t);
+    for (bool older : {false, true}) {
+        ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
+            auto target = std::make_unique<MuaTable>();
+            InitMuaTable(*target);
+            if (older)
+                DecodeOldMuaFile(bytes, *target);
+            else
+                DecodeMuaFile(bytes, *target);
+            ASSERT_LE(target->magicCount, kMaxMagicEntries);
+            ASSERT_LE(target->upgradeCount, kMaxUpgradeEntries);
+            ASSERT_LE(target->abilityCount, kMaxAbilityEntries);
+            ASSERT_LE(target->objectTypeCount, kMaxObjectTypeRecords);
+            EncodeMuaFile(*target);
+        });
+    }
+}
+
+TEST(DamagedFilesTest, MenuFileKeepsOneToCapacityButtons) {
+    auto t = std::make_unique<MenuTable>();
+    InitMenuTable(*t);
+    t->buttonCount = 5;
+    const auto valid = EncodeMenuFile(*t);
+    ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
+        auto target = std::make_unique<MenuTable>();
+        InitMenuTable(*target);
+        DecodeMenuFile(bytes, *target);
+        ASSERT_GE(target->buttonCount, 1);
+        ASSERT_LE(target->buttonCount, kMaxButtons);
+        EncodeMenuFile(*target);
+    });
+}
+
+}  // namespace
+}  // namespace vud
