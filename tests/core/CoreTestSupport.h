@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "core/EditorCore.h"
-#include "data/FileIo.h"
 #include "data/UnitFile.h"
+#include "support/TempDir.h"
 
 namespace vud::testing {
 
@@ -78,17 +78,8 @@ inline std::string CannotSave(const std::string& path) {
     return "message: \"" + path + "\" 저장이 안돼..";
 }
 
-inline void WriteBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()),
-              static_cast<std::streamsize>(bytes.size()));
-    ASSERT_TRUE(out.good()) << path;
-}
-
-inline std::vector<std::uint8_t> ReadBytes(const fs::path& path) {
-    auto bytes = ReadWholeFile(path);
-    return bytes ? *bytes : std::vector<std::uint8_t>{};
-}
+using test::ReadBytes;
+using test::WriteBytes;
 
 // A reset record with the given name and ID.
 inline CharacterRecord Unit(const char* name, std::int32_t id = 0) {

@@ -12,13 +12,13 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "data/CharacterRecord.h"
 #include "data/UnitFile.h"
 #include "pages/UserPrompts.h"
+#include "support/TempDir.h"
 
 namespace vud::test {
 
@@ -42,26 +42,9 @@ public:
 };
 
 // A fresh folder that is the working directory for the test's lifetime.
-class TempWorkDir {
+class TempWorkDir : public TempDir {
 public:
-    TempWorkDir() {
-        std::random_device rd;
-        path_ = std::filesystem::temp_directory_path() /
-                ("vudgui-" + std::to_string(rd()) + "-" + std::to_string(rd()));
-        std::filesystem::create_directories(path_);
-        previous_ = std::filesystem::current_path();
-        std::filesystem::current_path(path_);
-    }
-    ~TempWorkDir() {
-        std::error_code ec;
-        std::filesystem::current_path(previous_, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    const std::filesystem::path& path() const { return path_; }
-
-private:
-    std::filesystem::path path_;
-    std::filesystem::path previous_;
+    TempWorkDir() : TempDir(/*enter=*/true) {}
 };
 
 // A record as InitCharacterRecord leaves it, with a few recognisable values.
