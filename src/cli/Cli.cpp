@@ -82,6 +82,16 @@ struct Loaded {
 
 Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
     Loaded l;
+    if (format == Format::Unit) {
+        l.unit = std::make_unique<CharacterRecord>();
+        InitCharacterRecord(*l.unit);
+        UnitFileRead file = ReadUnitFile(path, *l.unit);
+        l.version = file.version;
+        l.report = std::move(file.report);
+        l.unknownVersion = l.report.opened && !file.read;
+        if (file.read) l.json = UnitToJson(*l.unit, l.version);
+        return l;
+    }
     std::string error;
     auto data = format == Format::Sprite ? std::optional<std::vector<std::uint8_t>>{}
                                          : ReadWholeFile(path, &error);
@@ -90,21 +100,6 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
         return l;
     }
     switch (format) {
-        case Format::Unit:
-            l.version = ReadFileVersion(*data);
-            l.unit = std::make_unique<CharacterRecord>();
-            InitCharacterRecord(*l.unit);
-            if (l.version != kUnitFileVersion && l.version != kOldUnitFileVersion) {
-                l.report.opened = true;
-                l.unknownVersion = true;
-                l.report.add(ReadIssueKind::UnknownVersion, 32,
-                             "unknown version " + std::to_string(l.version) +
-                                 "; the editor does not read this file");
-                return l;
-            }
-            l.report = DecodeUnitFile(*data, *l.unit, l.version);
-            l.json = UnitToJson(*l.unit, l.version);
-            break;
         case Format::Mua:
             l.version = ReadFileVersion(*data);
             l.mua = std::make_unique<MuaTable>();
@@ -131,6 +126,7 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
             if (l.report.opened) l.json = std::move(sprite);
             break;
         }
+        case Format::Unit:
         case Format::Unknown:
             break;
     }

@@ -47,6 +47,9 @@ struct Dumping {
         j[name] = TextToJson(field, N);
     }
     void group(const char* name, const std::int32_t (&xs)[4]) { array(name, xs); }
+    // A unit's counts are the lengths of its arrays.
+    void count(const char*, std::int32_t, int) {}
+    void notInVersion5(const char* name, std::int32_t x) { value(name, x); }
 };
 
 // Reads a record's fields from a JSON object and refuses keys it does not know.
@@ -73,6 +76,8 @@ public:
         TextFromJson(at(name), path_ + name, field, N);
     }
     void group(const char* name, std::int32_t (&xs)[4]) { array(name, xs); }
+    void count(const char*, std::int32_t&, int) {}
+    void notInVersion5(const char* name, std::int32_t& x) { value(name, x); }
 
     // A key read by the caller itself.
     const Json& at(const char* name) {
@@ -199,25 +204,6 @@ void CheckFormat(Building& b, const char* format) {
     b.allow("version");
 }
 
-// The unit's own fields in the order of the JSON form.
-template <typename R, typename V>
-void VisitUnitCommon(R& r, V& v) {
-    v.value("characterId", r.characterId);
-    v.text("characterName", r.characterName);
-    v.text("charHanName", r.charHanName);
-    v.text("charKanName", r.charKanName);
-    v.value("nation", r.nation);
-    v.value("objectStyle", r.objectStyle);
-    v.value("powerGage", r.powerGage);
-    v.value("powerGageDelta", r.powerGageDelta);
-    v.value("objectStyleLayer", r.objectStyleLayer);
-    v.value("attackStyle", r.attackStyle);
-    v.value("useManaFlag", r.useManaFlag);
-    v.value("load", r.load);
-    v.value("farmNum", r.farmNum);
-    v.array("reserved", r.reserved);
-}
-
 template <typename E, typename V>
 void VisitMagic(E& e, V& v) {
     v.value("magicId", e.magicId);
@@ -244,7 +230,7 @@ void VisitObjectType(O& o, V& v) {
 Json UnitToJson(const CharacterRecord& r, int version) {
     Json j = {{"format", "vud"}, {"version", version}};
     Dumping d{j};
-    VisitUnitCommon(r, d);
+    fields::VisitUnitCommon(r, d);
     j["grades"] = DumpItems(r.grades, r.numberOfGrade, kMaxGrades,
                             [](const GradeRecord& g, Dumping& v) { fields::VisitGrade(g, v); });
     j["levels"] = DumpItems(r.levels, r.numberOfLevel, kMaxLevels,
@@ -259,7 +245,7 @@ Json UnitToJson(const CharacterRecord& r, int version) {
 void UnitFromJson(const Json& json, CharacterRecord& r) {
     Building b(json, "");
     CheckFormat(b, "vud");
-    VisitUnitCommon(r, b);
+    fields::VisitUnitCommon(r, b);
     r.numberOfGrade = BuildItems(b, "grades", r.grades, kMaxGrades,
                                  [](GradeRecord& g, Building& v) { fields::VisitGrade(g, v); });
     r.numberOfLevel = BuildItems(b, "levels", r.levels, kMaxLevels,

@@ -103,15 +103,9 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     const std::string path = baseDirectory + UnitFileTable[index];
     currentUnit = index;
 
-    const std::int32_t version = ReadFileVersion(path);
-    ReadReport report;
-    if (version == kOldUnitFileVersion) {
-        hooks_.ShowMessage(kOlderVersionMessage);
-        report = LoadOldUnitFile(path, *characterRecord);
-    } else if (version == kUnitFileVersion) {
-        report = LoadUnitFile(path, *characterRecord);
-    }
-    if (!report.opened) {
+    const UnitFileRead file =
+        ReadUnitFile(path, *characterRecord, [this] { hooks_.ShowMessage(kOlderVersionMessage); });
+    if (!file.read) {
         // Missing, unreadable or of an unknown version: the record keeps the previous unit's
         // content under the new ID, and the next save creates the new unit's file from it.
         ReportMissingFile(path);

@@ -13,6 +13,29 @@
 
 namespace vud::fields {
 
+// The unit's common fields, in the order of the unit file and of its JSON form. Two hooks more:
+// count(name, n, capacity) is the number of grades or levels in use, which the JSON form leaves to
+// the length of its array; notInVersion5(name, x) is a field the version 5 layout lacks.
+template <typename R, typename V>
+void VisitUnitCommon(R& r, V& v) {
+    v.value("characterId", r.characterId);
+    v.text("characterName", r.characterName);
+    v.text("charHanName", r.charHanName);
+    v.text("charKanName", r.charKanName);
+    v.value("nation", r.nation);
+    v.count("numberOfGrade", r.numberOfGrade, kMaxGrades);
+    v.count("numberOfLevel", r.numberOfLevel, kMaxLevels);
+    v.value("objectStyle", r.objectStyle);
+    v.value("powerGage", r.powerGage);
+    v.value("powerGageDelta", r.powerGageDelta);
+    v.value("objectStyleLayer", r.objectStyleLayer);
+    v.value("attackStyle", r.attackStyle);
+    v.value("useManaFlag", r.useManaFlag);
+    v.notInVersion5("load", r.load);
+    v.notInVersion5("farmNum", r.farmNum);
+    v.array("reserved", r.reserved);
+}
+
 // A grade as stored in a version 6 unit file: its exact 396-byte image.
 template <typename G, typename V>
 void VisitGrade(G& g, V& v) {

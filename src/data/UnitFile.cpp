@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "data/FieldStreams.h"
 #include "data/FileIo.h"
@@ -10,6 +12,7 @@
 namespace vud {
 namespace {
 
+using fields::CountPlan;
 using fields::Reading;
 using fields::Writing;
 
@@ -21,6 +24,48 @@ constexpr std::size_t kGradeSizeV5 = 360;
 struct ReadingVersion5 : Reading {
     void group(const char*, std::int32_t (&values)[4]) {
         if (r.readI32(values[0])) values[1] = values[2] = values[3] = 0;
+    }
+};
+
+// The common fields: the counts as the number of entries written, load and farm number always.
+struct WritingCommon : Writing {
+    void count(const char*, std::int32_t n, int capacity) {
+        w.i32(fields::WriteCount(n, capacity));
+    }
+    void notInVersion5(const char* name, std::int32_t x) { value(name, x); }
+};
+
+// The common fields, each named for the report of a file that ends early. The counts' plans are
+// kept in the order they come: grades, then levels.
+struct ReadingCommon : Reading {
+    ReadReport& report;
+    bool version5;
+    std::vector<CountPlan> plans;
+
+    void value(const char* name, std::int32_t& x) {
+        r.field(name);
+        Reading::value(name, x);
+    }
+    template <std::size_t N>
+    void text(const char* name, char (&field)[N]) {
+        r.field(name);
+        Reading::text(name, field);
+    }
+    template <std::size_t N>
+    void array(const char* name, std::int32_t (&xs)[N]) {
+        r.field(name);
+        Reading::array(name, xs);
+    }
+    void count(const char* name, std::int32_t& n, int capacity) {
+        plans.push_back(fields::ReadCount(r, n, capacity, name, report, false));
+    }
+    // The older layout has neither load nor farm number: they start at 1, as in a new record.
+    void notInVersion5(const char* name, std::int32_t& x) {
+        if (version5) {
+            x = 1;
+        } else {
+            value(name, x);
+        }
     }
 };
 
@@ -38,29 +83,15 @@ void ReadList(ByteReader& r, std::int32_t& count, std::int32_t (&reserved)[2],
 
 std::vector<std::uint8_t> EncodeUnitFile(const CharacterRecord& rec) {
     ByteWriter w;
-    Writing v{w};
     w.bytes(kUnitFileHeader, kHeaderSize);
     w.i32(kUnitFileVersion);
+    WritingCommon common{{w}};
+    fields::VisitUnitCommon(rec, common);
     const int grades = fields::WriteCount(rec.numberOfGrade, kMaxGrades);
     const int levels = fields::WriteCount(rec.numberOfLevel, kMaxLevels);
     const int commands = fields::WriteCount(rec.commandCount, kMaxListEntries);
     const int subMenus = fields::WriteCount(rec.subMenuCount, kMaxListEntries);
-    w.i32(rec.characterId);
-    v.text("characterName", rec.characterName);
-    v.text("charHanName", rec.charHanName);
-    v.text("charKanName", rec.charKanName);
-    w.i32(rec.nation);
-    w.i32(grades);
-    w.i32(levels);
-    w.i32(rec.objectStyle);
-    w.i32(rec.powerGage);
-    w.i32(rec.powerGageDelta);
-    w.i32(rec.objectStyleLayer);
-    w.i32(rec.attackStyle);
-    w.i32(rec.useManaFlag);
-    w.i32(rec.load);
-    w.i32(rec.farmNum);
-    v.array("reserved", rec.reserved);
+    Writing v{w};
     for (int i = 0; i < grades; ++i) fields::VisitGrade(rec.grades[i], v);
     for (int i = 0; i < levels; ++i) fields::VisitLevel(rec.levels[i], v);
     w.i32(commands);
@@ -78,39 +109,15 @@ ReadReport DecodeUnitFile(std::span<const std::uint8_t> data, CharacterRecord& r
     report.opened = true;
     const bool old = layoutVersion == kOldUnitFileVersion;
     ByteReader r(data);
-    Reading v{r};
     r.field("header");
     r.skip(kHeaderSize);
     r.field("version");
     r.skip(4);
-    r.field("characterId");
-    v.value("characterId", rec.characterId);
-    r.field("names");
-    v.text("characterName", rec.characterName);
-    v.text("charHanName", rec.charHanName);
-    v.text("charKanName", rec.charKanName);
-    r.field("nation");
-    v.value("nation", rec.nation);
-    auto gradePlan =
-        fields::ReadCount(r, rec.numberOfGrade, kMaxGrades, "numberOfGrade", report, false);
-    auto levelPlan =
-        fields::ReadCount(r, rec.numberOfLevel, kMaxLevels, "numberOfLevel", report, false);
-    r.field("common fields");
-    v.value("objectStyle", rec.objectStyle);
-    v.value("powerGage", rec.powerGage);
-    v.value("powerGageDelta", rec.powerGageDelta);
-    v.value("objectStyleLayer", rec.objectStyleLayer);
-    v.value("attackStyle", rec.attackStyle);
-    v.value("useManaFlag", rec.useManaFlag);
-    if (old) {
-        rec.load = 1;
-        rec.farmNum = 1;
-    } else {
-        v.value("load", rec.load);
-        v.value("farmNum", rec.farmNum);
-    }
-    r.field("reserved");
-    v.array("reserved", rec.reserved);
+    ReadingCommon common{{r}, report, old, {}};
+    fields::VisitUnitCommon(rec, common);
+    const CountPlan gradePlan = common.plans.at(0);
+    const CountPlan levelPlan = common.plans.at(1);
+    Reading v{r};
     r.field("grades");
     for (int i = 0; i < gradePlan.read; ++i) {
         if (old) {
@@ -141,9 +148,27 @@ ReadReport LoadUnitFile(const std::filesystem::path& path, CharacterRecord& reco
     return ReadFileThen(path, [&](auto data) { return DecodeUnitFile(data, record); });
 }
 
-ReadReport LoadOldUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
-    return ReadFileThen(
-        path, [&](auto data) { return DecodeUnitFile(data, record, kOldUnitFileVersion); });
+UnitFileRead ReadUnitFile(const std::filesystem::path& path, CharacterRecord& record,
+                          const std::function<void()>& beforeOlderLayout) {
+    UnitFileRead file;
+    std::string error;
+    const auto data = ReadWholeFile(path, &error);
+    if (!data) {
+        file.report.openError = error;
+        return file;
+    }
+    file.version = ReadFileVersion(*data);
+    if (file.version != kUnitFileVersion && file.version != kOldUnitFileVersion) {
+        file.report.opened = true;
+        file.report.add(ReadIssueKind::UnknownVersion, kHeaderSize,
+                        "unknown version " + std::to_string(file.version) +
+                            "; the editor does not read this file");
+        return file;
+    }
+    if (file.version == kOldUnitFileVersion && beforeOlderLayout) beforeOlderLayout();
+    file.report = DecodeUnitFile(*data, record, file.version);
+    file.read = true;
+    return file;
 }
 
 std::int32_t ReadFileVersion(std::span<const std::uint8_t> data) {

@@ -8,7 +8,7 @@
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using test::I32At;
@@ -297,5 +297,51 @@ TEST(UnitFileTest, LoadingAMissingFileLeavesTheRecordAndSaysSo) {
     EXPECT_EQ(rec->characterId, 17);
 }
 
+// The one reader the editor and vudcli share: the version decides the layout, or that nothing is
+// read, and a version 5 file is announced before it is read.
+TEST(UnitFileTest, ReadUnitFileReadsWithTheLayoutOfTheFilesVersion) {
+    TempDir dir;
+    auto six = EncodeUnitFile(*BusyRecord());
+    auto five = six;
+    five[32] = 5;
+    auto seven = six;
+    seven[32] = 7;
+    WriteBytes(dir / "six.vud", six);
+    WriteBytes(dir / "five.vud", five);
+    WriteBytes(dir / "seven.vud", seven);
+    WriteBytes(dir / "short.vud", std::vector<std::uint8_t>(34, 0));
+    const struct {
+        const char* name;
+        std::int32_t version;
+        bool opened, read, announced;
+    } cases[] = {
+        {"six.vud", 6, true, true, false},     {"five.vud", 5, true, true, true},
+        {"seven.vud", 7, true, false, false},  {"short.vud", -1, true, false, false},
+        {"none.vud", -1, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto rec = FreshRecord();
+        bool announced = false;
+        std::int32_t idWhenAnnounced = -1;
+        const UnitFileRead file = ReadUnitFile(dir / c.name, *rec, [&] {
+            announced = true;
+            idWhenAnnounced = rec->characterId;
+        });
+        EXPECT_EQ(file.version, c.version);
+        EXPECT_EQ(file.report.opened, c.opened);
+        EXPECT_EQ(file.read, c.read);
+        EXPECT_EQ(announced, c.announced);
+        EXPECT_EQ(rec->characterId, c.read ? 17 : 0);
+        if (announced) {
+            EXPECT_EQ(idWhenAnnounced, 0) << "announced before the record is read";
+        }
+        if (c.opened && !c.read) {
+            ASSERT_EQ(file.report.issues.size(), 1u);
+            EXPECT_EQ(file.report.issues[0].kind, ReadIssueKind::UnknownVersion);
+        }
+    }
+}
+
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test
