@@ -4,8 +4,10 @@
 
 #include "sheets/ControlId.h"
 
+namespace vud {
+
 bool CSheetsDialog::IsExcluded(const QWidget* w) {
-    return std::ranges::find(excludedSheetIds, vud::ControlId(w)) != excludedSheetIds.end();
+    return std::ranges::find(excludedSheetIds, ControlId(w)) != excludedSheetIds.end();
 }
 
 QWidget* CSheetsDialog::GetFirstSheet() {
@@ -19,3 +21,5 @@ QWidget* CSheetsDialog::GetNextSheet() {
     while (w && IsExcluded(w)) w = CSheetsWnd::GetNextSheet();
     return w;
 }
+
+}  // namespace vud

@@ -7,6 +7,8 @@
 
 #include "sheets/SheetsWnd.h"
 
+namespace vud {
+
 class CSheetsDialog : public CSheetsWnd {
 public:
     static constexpr std::array<int, 2> excludedSheetIds{1, 2};
@@ -17,3 +19,5 @@ public:
 private:
     static bool IsExcluded(const QWidget* w);
 };
+
+}  // namespace vud

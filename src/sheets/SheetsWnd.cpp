@@ -158,24 +158,22 @@ private:
     CSheetsWnd* owner_;
 };
 
-}  // namespace vud
-
 CSheetsWnd::CSheetsWnd() = default;
 
 CSheetsWnd::~CSheetsWnd() {
-    if (m_parent) m_parent->removeEventFilter(this);
-    if (m_wnd) {
-        m_wnd->DetachOwner();
-        delete m_wnd.data();
+    if (parent_) parent_->removeEventFilter(this);
+    if (wnd_) {
+        wnd_->DetachOwner();
+        delete wnd_.data();
     }
 }
 
 QWidget* CSheetsWnd::StripWindow() const {
-    return m_wnd.data();
+    return wnd_.data();
 }
 
 QWidget* CSheetsWnd::ScrollBar() const {
-    return m_scrollBar.data();
+    return scrollBar_.data();
 }
 
 QRect CSheetsWnd::GetStripRect(QWidget* parent) {
@@ -186,21 +184,20 @@ QRect CSheetsWnd::GetStripRect(QWidget* parent) {
 }
 
 bool CSheetsWnd::CreateStrip(QWidget* parent, const QColor& background) {
-    if (!parent || m_wnd) return false;
+    if (!parent || wnd_) return false;
     for (QObject* child : parent->children()) {
-        if (child->isWidgetType() &&
-            vud::ControlId(static_cast<QWidget*>(child)) == kStripControlId) {
+        if (child->isWidgetType() && ControlId(static_cast<QWidget*>(child)) == kStripControlId) {
             return false;
         }
     }
     QRect rect = GetStripRect(parent);
-    m_backBrush = background;
-    auto* strip = new vud::SheetsStripWindow(this, parent);
+    backBrush_ = background;
+    auto* strip = new SheetsStripWindow(this, parent);
     strip->setGeometry(rect);
-    m_wnd = strip;
+    wnd_ = strip;
     OnCreate(strip);
     strip->show();
-    m_parent = parent;
+    parent_ = parent;
     parent->installEventFilter(this);
     return true;
 }
@@ -208,41 +205,41 @@ bool CSheetsWnd::CreateStrip(QWidget* parent, const QColor& background) {
 void CSheetsWnd::OnCreate(QWidget* strip) {
     QRect client = strip->rect();
     int h = client.height();
-    m_font = QFont(QStringLiteral("Arial"));
+    font_ = QFont(QStringLiteral("Arial"));
     // The character height (not the cell height), as a pixel size; 0 keeps the default size.
     int pixelSize = (h * 8) / 10;
-    if (pixelSize > 0) m_font.setPixelSize(pixelSize);
-    m_font.setWeight(QFont::Light);
-    m_font.setItalic(false);
-    m_font.setUnderline(false);
-    m_font.setStrikeOut(false);
+    if (pixelSize > 0) font_.setPixelSize(pixelSize);
+    font_.setWeight(QFont::Light);
+    font_.setItalic(false);
+    font_.setUnderline(false);
+    font_.setStrikeOut(false);
 
-    auto* arrows = new vud::SheetsScrollArrows(this, strip);
-    vud::SetControlId(arrows, 0);
+    auto* arrows = new SheetsScrollArrows(this, strip);
+    SetControlId(arrows, 0);
     arrows->setGeometry(0, 0, 2 * h, h);
     arrows->show();
-    m_scrollBar = arrows;
+    scrollBar_ = arrows;
 
-    m_tabArea = client;
-    m_tabArea.setLeft(2 * h + 2);
+    tabArea_ = client;
+    tabArea_.setLeft(2 * h + 2);
 }
 
 void CSheetsWnd::OnStripDestroyed() {
     // The strip window dies with its parent (or on its own): stop watching the parent.
-    if (m_parent) m_parent->removeEventFilter(this);
-    m_parent = nullptr;
-    m_enumCursor = nullptr;
+    if (parent_) parent_->removeEventFilter(this);
+    parent_ = nullptr;
+    enumCursor_ = nullptr;
 }
 
 bool CSheetsWnd::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != m_parent || !m_wnd) return QObject::eventFilter(watched, event);
+    if (watched != parent_ || !wnd_) return QObject::eventFilter(watched, event);
     switch (event->type()) {
         case QEvent::Resize:
             LayoutParent();
             return true;  // the parent's own resize handling never sees size changes
         case QEvent::ChildAdded:
         case QEvent::ChildRemoved:
-            m_wnd->update();
+            wnd_->update();
             return false;
         default:
             return false;
@@ -250,23 +247,23 @@ bool CSheetsWnd::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CSheetsWnd::LayoutParent() {
-    if (!m_parent || !m_wnd) return;
-    QRect strip = GetStripRect(m_parent);
-    m_wnd->setGeometry(strip);
-    m_wnd->update();
+    if (!parent_ || !wnd_) return;
+    QRect strip = GetStripRect(parent_);
+    wnd_->setGeometry(strip);
+    wnd_->update();
     QRect above(strip.x(), 0, strip.width(), std::max(0, strip.y()));
     for (QWidget* sheet = GetFirstSheet(); sheet; sheet = GetNextSheet()) {
         sheet->setGeometry(above);
         sheet->update();
     }
-    m_tabArea.setWidth(m_wnd->width() - m_tabArea.x());
+    tabArea_.setWidth(wnd_->width() - tabArea_.x());
 }
 
 // The next widget child of the parent after `from` (or the first when from is null), in child
 // order. Widgets that are windows of their own (menus, message boxes) are not child windows.
 QWidget* CSheetsWnd::NextSibling(const QWidget* from) {
-    if (!m_parent) return nullptr;
-    const QObjectList& children = m_parent->children();
+    if (!parent_) return nullptr;
+    const QObjectList& children = parent_->children();
     bool found = from == nullptr;
     for (QObject* child : children) {
         if (!found) {
@@ -283,16 +280,16 @@ QWidget* CSheetsWnd::NextSibling(const QWidget* from) {
 
 QWidget* CSheetsWnd::GetFirstSheet() {
     QWidget* w = NextSibling(nullptr);
-    while (w && w == m_wnd) w = NextSibling(w);
-    m_enumCursor = w;
+    while (w && w == wnd_) w = NextSibling(w);
+    enumCursor_ = w;
     return w;
 }
 
 QWidget* CSheetsWnd::GetNextSheet() {
-    if (!m_enumCursor) return nullptr;
-    QWidget* w = NextSibling(m_enumCursor);
-    while (w && w == m_wnd) w = NextSibling(w);
-    m_enumCursor = w;
+    if (!enumCursor_) return nullptr;
+    QWidget* w = NextSibling(enumCursor_);
+    while (w && w == wnd_) w = NextSibling(w);
+    enumCursor_ = w;
     return w;
 }
 
@@ -311,7 +308,7 @@ QWidget* CSheetsWnd::GetActiveSheet() {
 std::vector<CSheetsWnd::TabGeometry> CSheetsWnd::TabsFrom(int firstX0,
                                                           const QFontMetrics& metrics) {
     std::vector<TabGeometry> tabs;
-    const int H = m_tabArea.height();
+    const int H = tabArea_.height();
     int x0 = firstX0;
     for (QWidget* sheet = GetFirstSheet(); sheet; sheet = GetNextSheet()) {
         TabGeometry t;
@@ -329,70 +326,70 @@ std::vector<CSheetsWnd::TabGeometry> CSheetsWnd::TabsFrom(int firstX0,
 }
 
 QFontMetrics CSheetsWnd::Metrics() const {
-    return m_wnd ? QFontMetrics(m_font, m_wnd.data()) : QFontMetrics(m_font);
+    return wnd_ ? QFontMetrics(font_, wnd_.data()) : QFontMetrics(font_);
 }
 
 std::vector<CSheetsWnd::TabGeometry> CSheetsWnd::Tabs() {
-    return TabsFrom(m_scrollOffset + 6, Metrics());
+    return TabsFrom(scrollOffset_ + 6, Metrics());
 }
 
 void CSheetsWnd::DrawTabs(QPainter& dc) {
-    if (m_tabArea == QRect(0, 0, 0, 0)) return;
-    if (m_tabArea.width() <= 0 || m_tabArea.height() <= 0) return;
+    if (tabArea_ == QRect(0, 0, 0, 0)) return;
+    if (tabArea_.width() <= 0 || tabArea_.height() <= 0) return;
     const qreal ratio = dc.device() ? dc.device()->devicePixelRatioF() : 1.0;
-    QPixmap buffer(m_tabArea.size() * ratio);
+    QPixmap buffer(tabArea_.size() * ratio);
     if (buffer.isNull()) return;
     buffer.setDevicePixelRatio(ratio);
 
     QPainter mem(&buffer);
-    mem.fillRect(QRect(QPoint(0, 0), m_tabArea.size()), m_backBrush);
-    mem.setFont(m_font);
+    mem.fillRect(QRect(QPoint(0, 0), tabArea_.size()), backBrush_);
+    mem.setFont(font_);
     mem.setPen(Qt::black);
     mem.setBackgroundMode(Qt::TransparentMode);
 
     QWidget* active = GetActiveSheet();
-    m_totalTabWidth = 0;
+    totalTabWidth_ = 0;
     const TabGeometry* activeTab = nullptr;
-    const std::vector<TabGeometry> tabs = TabsFrom(m_scrollOffset + 6, Metrics());
+    const std::vector<TabGeometry> tabs = TabsFrom(scrollOffset_ + 6, Metrics());
     auto drawTab = [&](const TabGeometry& t, const QColor& fill) {
         QRegion shape(t.outline, Qt::OddEvenFill);
-        vud::FillRegion(mem, shape, fill);
-        vud::FillRegion(mem, vud::FrameOf(shape), Qt::black);
+        FillRegion(mem, shape, fill);
+        FillRegion(mem, FrameOf(shape), Qt::black);
         mem.drawText(t.tabBox, Qt::AlignCenter | Qt::TextSingleLine, GetSheetName(t.sheet));
     };
     for (const TabGeometry& t : tabs) {
-        drawTab(t, m_backBrush);
+        drawTab(t, backBrush_);
         if (t.sheet == active) activeTab = &t;
-        m_totalTabWidth += t.labelWidth + 14;
+        totalTabWidth_ += t.labelWidth + 14;
     }
     if (activeTab) drawTab(*activeTab, Qt::white);
     mem.end();
 
-    dc.drawPixmap(m_tabArea.topLeft(), buffer);
+    dc.drawPixmap(tabArea_.topLeft(), buffer);
 }
 
 void CSheetsWnd::PaintStrip(QPainter& dc) {
-    QRegion rest = QRegion(m_wnd->rect());
-    if (m_tabArea.width() > 0 && m_tabArea.height() > 0) rest -= QRegion(m_tabArea);
-    vud::FillRegion(dc, rest, m_backBrush);
+    QRegion rest = QRegion(wnd_->rect());
+    if (tabArea_.width() > 0 && tabArea_.height() > 0) rest -= QRegion(tabArea_);
+    FillRegion(dc, rest, backBrush_);
     DrawTabs(dc);
 }
 
 void CSheetsWnd::OnHScroll(int code, QWidget* source) {
-    if (!source || source != m_scrollBar) return;
+    if (!source || source != scrollBar_) return;
     int step = 0;
     if (code == LineLeft) step = kScrollStep;
     if (code == LineRight) step = -kScrollStep;
-    const int offset = m_scrollOffset + step;
-    if (offset <= 0 && -offset < m_totalTabWidth) {
-        m_scrollOffset = offset;
-        if (m_wnd) m_wnd->update();
+    const int offset = scrollOffset_ + step;
+    if (offset <= 0 && -offset < totalTabWidth_) {
+        scrollOffset_ = offset;
+        if (wnd_) wnd_->update();
     }
 }
 
 QWidget* CSheetsWnd::SheetFromPoint(QPoint point) {
-    if (!vud::PtInRect(m_tabArea, point)) return nullptr;
-    const int px = point.x() - m_tabArea.x() - m_scrollOffset;
+    if (!PtInRect(tabArea_, point)) return nullptr;
+    const int px = point.x() - tabArea_.x() - scrollOffset_;
     for (const TabGeometry& t : TabsFrom(6, Metrics())) {
         if (t.x0 - 6 < px && px <= t.x0 + t.labelWidth + 6) return t.sheet;
     }
@@ -400,13 +397,15 @@ QWidget* CSheetsWnd::SheetFromPoint(QPoint point) {
 }
 
 void CSheetsWnd::OnLButtonDown(QPoint point) {
-    if (!vud::PtInRect(m_tabArea, point)) return;
+    if (!PtInRect(tabArea_, point)) return;
     QWidget* hit = SheetFromPoint(point);
     if (!hit) return;
     QWidget* active = GetActiveSheet();
     if (hit == active) return;
     hit->show();
-    QCoreApplication::postEvent(hit, new QEvent(vud::kSheetShownEvent));
+    QCoreApplication::postEvent(hit, new QEvent(kSheetShownEvent));
     if (active) active->hide();
-    if (m_wnd) m_wnd->update();
+    if (wnd_) wnd_->update();
 }
+
+}  // namespace vud

@@ -25,9 +25,9 @@ class QFontMetrics;
 class QPainter;
 
 namespace vud {
+
 class SheetsStripWindow;
 class SheetsScrollArrows;
-}  // namespace vud
 
 class CSheetsWnd : public QObject {
 public:
@@ -80,13 +80,11 @@ public:
     // The strip window (control ID 4096), or null before CreateStrip / after the parent died.
     QWidget* StripWindow() const;
     QWidget* ScrollBar() const;
-    QWidget* Parent() const { return m_parent; }
-    int ScrollOffset() const { return m_scrollOffset; }
+    int ScrollOffset() const { return scrollOffset_; }
     // Sum of all tab steps (W + 14) as of the last drawing of the tabs.
-    int TotalTabWidth() const { return m_totalTabWidth; }
-    QRect TabArea() const { return m_tabArea; }
-    const QFont& TabFont() const { return m_font; }
-    QColor BackColor() const { return m_backBrush; }
+    int TotalTabWidth() const { return totalTabWidth_; }
+    QRect TabArea() const { return tabArea_; }
+    const QFont& TabFont() const { return font_; }
     // The tabs as the next drawing would place them.
     std::vector<TabGeometry> Tabs();
 
@@ -94,7 +92,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    friend class vud::SheetsStripWindow;
+    friend class SheetsStripWindow;
 
     // What the strip window's creation sets up: font, arrow control and tab area.
     void OnCreate(QWidget* strip);
@@ -104,13 +102,15 @@ private:
     QFontMetrics Metrics() const;
     QWidget* NextSibling(const QWidget* from);
 
-    QPointer<QWidget> m_parent;
-    int m_scrollOffset = 0;
-    int m_totalTabWidth = 0;
-    QFont m_font;
-    QPointer<QWidget> m_enumCursor;
-    QPointer<vud::SheetsScrollArrows> m_scrollBar;
-    QColor m_backBrush;
-    QRect m_tabArea{0, 0, 0, 0};
-    QPointer<vud::SheetsStripWindow> m_wnd;
+    QPointer<QWidget> parent_;
+    int scrollOffset_ = 0;
+    int totalTabWidth_ = 0;
+    QFont font_;
+    QPointer<QWidget> enumCursor_;
+    QPointer<SheetsScrollArrows> scrollBar_;
+    QColor backBrush_;
+    QRect tabArea_{0, 0, 0, 0};
+    QPointer<SheetsStripWindow> wnd_;
 };
+
+}  // namespace vud

@@ -15,8 +15,11 @@
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
-namespace vud::cli {
+namespace vud::test {
 namespace {
+
+using cli::Json;
+using cli::RunCli;
 
 struct CliRun {
     int code;
@@ -195,4 +198,4 @@ TEST(CliTest, HelpForTheToolAndEachCommand) {
 }
 
 }  // namespace
-}  // namespace vud::cli
+}  // namespace vud::test

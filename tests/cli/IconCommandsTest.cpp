@@ -23,7 +23,7 @@
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 struct CliRun {
@@ -212,4 +212,4 @@ TEST(VudcliProgram, DemoThenIconsFromTheShell) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -20,7 +20,7 @@
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
-namespace vud::testing {
+namespace vud::test {
 
 namespace fs = std::filesystem;
 
@@ -157,4 +157,4 @@ protected:
     EditorCore core_{hooks_};
 };
 
-}  // namespace vud::testing
+}  // namespace vud::test

@@ -9,7 +9,7 @@
 
 #include "core/GameNames.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using ::testing::StartsWith;
@@ -164,4 +164,4 @@ TEST(GameNames, UnitFileRowsAreTerminatedFileNames) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -4,7 +4,7 @@
 
 #include "CoreTestSupport.h"
 
-namespace vud::testing {
+namespace vud::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -201,4 +201,4 @@ TEST(FileNameCuts, FullStopsInFoldersAndNames) {
 }
 
 }  // namespace
-}  // namespace vud::testing
+}  // namespace vud::test

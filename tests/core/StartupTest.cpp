@@ -6,7 +6,7 @@
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 
-namespace vud::testing {
+namespace vud::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -148,4 +148,4 @@ TEST_F(StartupTest, SaveAllLeavesTheRecordsIdAlone) {
 }
 
 }  // namespace
-}  // namespace vud::testing
+}  // namespace vud::test

@@ -5,7 +5,7 @@
 #include "CoreTestSupport.h"
 #include "core/GameNames.h"
 
-namespace vud::testing {
+namespace vud::test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -148,4 +148,4 @@ TEST_F(UnitSwitching, IdsOutsideTheListAreIgnored) {
 }
 
 }  // namespace
-}  // namespace vud::testing
+}  // namespace vud::test

@@ -4,7 +4,7 @@
 
 #include "data/Cp949.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 TEST(Cp949Test, ConvertsKoreanBothWays) {
@@ -46,4 +46,4 @@ TEST(Cp949Test, SetFieldLimitsToTheFieldAndKeepsTheBytesAfterTheTerminator) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

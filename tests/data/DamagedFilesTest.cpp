@@ -10,7 +10,7 @@
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 template <typename Decode>
@@ -99,4 +99,4 @@ TEST(DamagedFilesTest, MenuFileKeepsOneToCapacityButtons) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

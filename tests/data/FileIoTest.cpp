@@ -7,7 +7,7 @@
 #include "data/MenuFile.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 bool NoTemporaryFilesIn(const std::filesystem::path& dir) {
@@ -100,4 +100,4 @@ TEST(ReadWholeFileTest, ReportsWhyAFileCannotBeRead) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

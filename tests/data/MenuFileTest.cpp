@@ -7,7 +7,7 @@
 #include "data/MenuFile.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using test::I32At;
@@ -115,4 +115,4 @@ TEST(MenuFileTest, FileShorterThanItsCountKeepsTheRestAndTheCountRead) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

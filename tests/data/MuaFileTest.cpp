@@ -6,7 +6,7 @@
 #include "data/MuaFile.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using test::I32At;
@@ -171,4 +171,4 @@ TEST(MuaFileTest, ShortFileKeepsDefaultsAndCountsRead) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -9,7 +9,7 @@
 #include "data/DibBuffer.h"
 #include "data/SpriteRle.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 // The blend as the rule states it, with plain divisions.
@@ -233,4 +233,4 @@ TEST(BlitPackedSprite, OpaqueCopiesBitFifteenAndTransparentLeavesTheBuffer) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

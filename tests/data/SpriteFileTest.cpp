@@ -15,7 +15,7 @@
 #include "data/SpriteWriter.h"
 #include "support/TempDir.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using Words = std::vector<std::uint16_t>;
@@ -437,4 +437,4 @@ TEST(SpriteFile, EveryTruncationAndRandomDamageLoadsSafely) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -9,7 +9,7 @@
 #include "data/SpriteRle.h"
 #include "data/SpriteWriter.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 using Words = std::vector<std::uint16_t>;
@@ -247,4 +247,4 @@ TEST(EncodeSpriteRle, DecodesBackToTheImage) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -17,6 +17,7 @@
 #include "sheets/SheetEvents.h"
 #include "sheets/SheetsDialog.h"
 
+namespace vud::test {
 namespace {
 
 const QColor kBack(212, 208, 200);
@@ -456,3 +457,4 @@ TEST(SheetsWnd, StripAndParentMayDieInEitherOrder) {
 }
 
 }  // namespace
+}  // namespace vud::test
