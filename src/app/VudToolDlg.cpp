@@ -1,6 +1,7 @@
 #include "app/VudToolDlg.h"
 
-#include <array>
+#include <type_traits>
+#include <utility>
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,6 +24,45 @@ namespace {
 
 constexpr int kMainTemplateWidth = 530;
 constexpr int kMainTemplateHeight = 387;
+
+// One page of the main window: how it is made, how it is bound to its block, whether it takes the
+// icon list.
+struct PageEntry {
+    CPage* (*create)(UserPrompts& prompts, QWidget* parent);
+    void (*bind)(CPage& page, EditorCore& core);  // null: the page has nothing to edit yet
+    bool editsUnit;                               // bound to the record: re-bound on unit loads
+    bool takesIcons;
+
+    // A page class P with Bind(B*), bound to the block core.*Block of type B.
+    template <typename P, auto Block>
+    static constexpr PageEntry Of(bool takesIcons = false) {
+        using BlockPtr = decltype((std::declval<EditorCore&>().*Block).get());
+        return {
+            [](UserPrompts& prompts, QWidget* parent) -> CPage* { return new P(prompts, parent); },
+            [](CPage& page, EditorCore& core) { static_cast<P&>(page).Bind((core.*Block).get()); },
+            std::is_same_v<BlockPtr, CharacterRecord*>, takesIcons};
+    }
+    // A page not built yet: its template's size, font and caption.
+    template <int TemplateId>
+    static constexpr PageEntry Empty() {
+        return {[](UserPrompts& prompts, QWidget* parent) -> CPage* {
+                    return new CEmptyPage(TemplateId, prompts, parent);
+                },
+                nullptr, false, false};
+    }
+};
+
+// The pages in tab order; a page's window text is its tab label.
+constexpr PageEntry kPageList[] = {
+    PageEntry::Of<CCommonPro, &EditorCore::characterRecord>(),
+    PageEntry::Empty<132>(),  // Grade
+    PageEntry::Of<CLevelPro, &EditorCore::characterRecord>(),
+    PageEntry::Empty<139>(),  // Magic
+    PageEntry::Empty<140>(),  // Upgrade
+    PageEntry::Empty<142>(),  // Ability
+    PageEntry::Empty<144>(),  // Object Type
+    PageEntry::Empty<134>(),  // Button
+};
 
 }  // namespace
 
@@ -50,14 +90,7 @@ CVudToolDlg::~CVudToolDlg() = default;
 
 void CVudToolDlg::OnInitDialog() {
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
-    common_ = new CCommonPro(prompts_, this);
-    grade_ = new CEmptyPage(132, prompts_, this);
-    level_ = new CLevelPro(prompts_, this);
-    magic_ = new CEmptyPage(139, prompts_, this);
-    upgrade_ = new CEmptyPage(140, prompts_, this);
-    ability_ = new CEmptyPage(142, prompts_, this);
-    objectType_ = new CEmptyPage(144, prompts_, this);
-    button_ = new CEmptyPage(134, prompts_, this);
+    for (const PageEntry& entry : kPageList) pages_.push_back(entry.create(prompts_, this));
     // The strip lays out on resizes; the pages were added after the last one.
     sheets_.LayoutParent();
     core_.Startup();
@@ -133,18 +166,24 @@ void CVudToolDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 bool CVudToolDlg::event(QEvent* event) {
     if (event->type() == kSheetShownEvent) {
-        QEvent shown(kSheetShownEvent);
-        if (grade_) QCoreApplication::sendEvent(grade_, &shown);
-        if (level_) QCoreApplication::sendEvent(level_, &shown);
+        // Relayed to every page; the pages with a record navigator refresh their captions.
+        for (CPage* page : pages_) {
+            QEvent shown(kSheetShownEvent);
+            QCoreApplication::sendEvent(page, &shown);
+        }
         return true;
     }
     return QDialog::event(event);
 }
 
-QWidget* CVudToolDlg::page(int index) const {
-    const std::array<QWidget*, 8> pages = {common_,  grade_,   level_,      magic_,
-                                           upgrade_, ability_, objectType_, button_};
-    return index >= 0 && index < 8 ? pages[static_cast<std::size_t>(index)] : nullptr;
+CPage* CVudToolDlg::page(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < pages_.size()
+               ? pages_[static_cast<std::size_t>(index)]
+               : nullptr;
+}
+
+CLevelPro* CVudToolDlg::levelPage() const {
+    return PageOf<CLevelPro>();
 }
 
 void CVudToolDlg::SwitchUnit(std::int32_t index) {
@@ -167,14 +206,16 @@ void CVudToolDlg::SetWindowTitle(const std::string& text) {
 }
 
 void CVudToolDlg::RebindUnitPages() {
-    common_->Bind(core_.characterRecord.get());
-    level_->Bind(core_.characterRecord.get());
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (kPageList[i].editsUnit) kPageList[i].bind(*pages_[i], core_);
+    }
 }
 
 void CVudToolDlg::BindPages() {
-    common_->Bind(core_.characterRecord.get());
-    common_->SetMainWindow(this);
-    level_->Bind(core_.characterRecord.get());
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (kPageList[i].bind) kPageList[i].bind(*pages_[i], core_);
+    }
+    if (CCommonPro* common = commonPage()) common->SetMainWindow(this);
 }
 
 void CVudToolDlg::ShowFirstSheet() {
@@ -182,7 +223,9 @@ void CVudToolDlg::ShowFirstSheet() {
 }
 
 void CVudToolDlg::HandIconsToPages() {
-    // The Grade and Button pages take the icon list once their pickers exist.
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (kPageList[i].takesIcons) pages_[i]->SetIconGroups(core_.spriteGroups);
+    }
 }
 
 void CVudToolDlg::ReportIconFileFailure(const std::string& path, const std::string& reason) {

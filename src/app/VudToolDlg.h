@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 
@@ -46,11 +47,18 @@ public:
 
     EditorCore& core() { return core_; }
     CSheetsDialog& sheets() { return sheets_; }
-    CCommonPro* commonPage() const { return common_; }
-    CLevelPro* levelPage() const { return level_; }
-    CPage* gradePage() const { return grade_; }
-    // The pages in tab order, 0 = Common; null outside 0..7.
-    QWidget* page(int index) const;
+    // The first page of class P, or null.
+    template <typename P>
+    P* PageOf() const {
+        for (CPage* p : pages_) {
+            if (auto* page = dynamic_cast<P*>(p)) return page;
+        }
+        return nullptr;
+    }
+    CCommonPro* commonPage() const { return PageOf<CCommonPro>(); }
+    CLevelPro* levelPage() const;
+    // The pages in tab order, 0 = Common; null outside the list.
+    CPage* page(int index) const;
 
     // UnitSwitcher
     void SwitchUnit(std::int32_t index) override;
@@ -80,14 +88,7 @@ private:
     UserPrompts& prompts_;
     EditorCore core_;
     CSheetsDialog sheets_;
-    CCommonPro* common_ = nullptr;
-    CPage* grade_ = nullptr;
-    CLevelPro* level_ = nullptr;
-    CPage* magic_ = nullptr;
-    CPage* upgrade_ = nullptr;
-    CPage* ability_ = nullptr;
-    CPage* objectType_ = nullptr;
-    CPage* button_ = nullptr;
+    std::vector<CPage*> pages_;  // children of the window, in tab order
     QMenu* menu_ = nullptr;
     bool ended_ = false;  // SaveAll has run; the window is ending
 };

@@ -5,12 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include <QString>
-
 #include "data/CharacterRecord.h"
 #include "pages/Page.h"
-
-class QComboBox;
 
 namespace vud {
 
@@ -42,7 +38,8 @@ public:
         IDC_FARM_NUM = 1021,
         IDC_LOAD = 1022,
     };
-    // The sixteen reserved boxes, reserved[0] to reserved[15].
+    // The sixteen reserved boxes, reserved[0] to reserved[15]: the upper row left to right, then
+    // the lower row.
     static constexpr std::array<int, 16> kReservedIds = {1003, 1005, 1006, 1007, 1008, 1009,
                                                          1010, 1011, 1004, 1012, 1014, 1015,
                                                          1016, 1017, 1018, 1019};
@@ -51,6 +48,7 @@ public:
 
     void Bind(CharacterRecord* record);
     void SetMainWindow(UnitSwitcher* mainWindow) { mainWindow_ = mainWindow; }
+    bool IsBound() const override { return record_ != nullptr; }
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -59,35 +57,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Handlers do nothing until the page is bound to a record.
-    template <typename F>
-    auto Bound(F handler) {
-        return [this, handler] {
-            if (record_) handler();
-        };
-    }
-    void OnCharacterIdChanged();
-    void OnNameChanged(char* field, std::size_t size, const QString& member);
-    static void SelectEntry(QComboBox* list, std::int32_t position);
-
-    QComboBox* characterIdList_;
-    QComboBox* nationList_;
-    QComboBox* objectStyleList_;
-    QComboBox* objectStyleLayerList_;
-    QComboBox* attackStyleList_;
-    QComboBox* useManaFlagList_;
-
-    QString name_;
-    QString hanName_;
-    QString kanName_;
-    std::int32_t numberOfGrade_ = 1;
-    std::int32_t numberOfLevel_ = 1;
-    std::int32_t powerGage_ = 0;
-    std::int32_t powerGageDelta_ = 0;
-    std::array<std::int32_t, 16> reserved_{};
-    std::int32_t farmNum_ = 0;
-    std::int32_t load_ = 0;
-
     CharacterRecord* record_ = nullptr;
     UnitSwitcher* mainWindow_ = nullptr;
 };

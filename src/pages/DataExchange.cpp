@@ -2,15 +2,20 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
+#include "data/Cp949.h"
+#include "pages/PageTemplate.h"
+#include "pages/SpinButton.h"
 #include "pages/UserPrompts.h"
 #include "sheets/ControlId.h"
 
@@ -24,6 +29,34 @@ bool IsBlank(QChar c) {
 // What the C library's strtol skips before a number.
 bool IsSpace(QChar c) {
     return c == u' ' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r';
+}
+
+// strtol from position `from`: more white space, a sign, decimal digits, clamped to 32 bits.
+struct LeadingNumber {
+    std::int32_t value = 0;
+    qsizetype end = 0;  // after the digits; `from` when there were none
+};
+LeadingNumber ScanNumber(const QString& text, qsizetype from) {
+    const qsizetype n = text.size();
+    qsizetype p = from;
+    while (p < n && IsSpace(text[p])) ++p;
+    bool negative = false;
+    if (p < n && (text[p] == u'+' || text[p] == u'-')) {
+        negative = text[p] == u'-';
+        ++p;
+    }
+    std::int64_t magnitude = 0;
+    const qsizetype digitsStart = p;
+    while (p < n && text[p] >= u'0' && text[p] <= u'9') {
+        magnitude = magnitude * 10 + (text[p].unicode() - u'0');
+        if (magnitude > std::int64_t{1} << 32) magnitude = std::int64_t{1} << 32;  // saturate
+        ++p;
+    }
+    if (p == digitsStart) return {0, from};
+    const std::int64_t value = std::clamp<std::int64_t>(negative ? -magnitude : magnitude,
+                                                        std::numeric_limits<std::int32_t>::min(),
+                                                        std::numeric_limits<std::int32_t>::max());
+    return {static_cast<std::int32_t>(value), p};
 }
 
 QString TextOf(const QWidget* w) {
@@ -46,6 +79,44 @@ void SetTextOf(QWidget* w, const QString& text) {
     if (auto* c = qobject_cast<QComboBox*>(w); c && c->isEditable()) return c->setEditText(text);
 }
 
+std::int32_t Get(const FieldPtr& p) {
+    if (auto* i32 = std::get_if<std::int32_t*>(&p)) return **i32;
+    if (auto* i16 = std::get_if<std::int16_t*>(&p)) return **i16;
+    if (auto* u32 = std::get_if<std::uint32_t*>(&p)) return static_cast<std::int32_t>(**u32);
+    return 0;
+}
+
+void Set(const FieldPtr& p, std::int32_t value) {
+    if (auto* i32 = std::get_if<std::int32_t*>(&p)) **i32 = value;
+    if (auto* i16 = std::get_if<std::int16_t*>(&p)) **i16 = static_cast<std::int16_t>(value);
+    if (auto* u32 = std::get_if<std::uint32_t*>(&p)) **u32 = static_cast<std::uint32_t>(value);
+}
+
+bool IsChoice(RowKind::Kind kind) {
+    return kind == RowKind::List || kind == RowKind::CheckList || kind == RowKind::Radio;
+}
+
+// Runs a handler when the watched widget gains the focus.
+class FocusInFilter : public QObject {
+public:
+    FocusInFilter(std::function<void()> handler, QObject* parent)
+        : QObject(parent), handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FocusIn) handler_();
+        return false;
+    }
+
+private:
+    std::function<void()> handler_;
+};
+
+template <typename T>
+T* As(QWidget* w, int id, const char* what) {
+    auto* t = qobject_cast<T*>(w);
+    if (!t) throw std::logic_error("exchange: control " + std::to_string(id) + " is not " + what);
+    return t;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> ParseExchangeInt(const QString& fullText) {
@@ -54,38 +125,20 @@ std::optional<std::int32_t> ParseExchangeInt(const QString& fullText) {
     const qsizetype n = text.size();
     while (i < n && IsBlank(text[i])) ++i;
     const QChar first = i < n ? text[i] : QChar(u'\0');
-
-    // strtol: more white space, a sign, digits; no digits means 0 and nothing consumed.
-    qsizetype p = i;
-    while (p < n && IsSpace(text[p])) ++p;
-    bool negative = false;
-    if (p < n && (text[p] == u'+' || text[p] == u'-')) {
-        negative = text[p] == u'-';
-        ++p;
-    }
-    std::int64_t magnitude = 0;
-    const qsizetype digitsStart = p;
-    while (p < n && text[p] >= u'0' && text[p] <= u'9') {
-        magnitude = magnitude * 10 + (text[p].unicode() - u'0');
-        if (magnitude > std::int64_t{1} << 32) magnitude = std::int64_t{1} << 32;  // saturate
-        ++p;
-    }
-    std::int64_t value = 0;
-    if (p == digitsStart) {
-        p = i;  // nothing converted
-    } else {
-        value = negative ? -magnitude : magnitude;
-        value = std::clamp<std::int64_t>(value, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max());
-    }
-    if (value == 0 && first != u'0') return std::nullopt;
+    const LeadingNumber number = ScanNumber(text, i);
+    if (number.value == 0 && first != u'0') return std::nullopt;
+    qsizetype p = number.end;
     while (p < n && IsBlank(text[p])) ++p;
     if (p != n) return std::nullopt;
-    return static_cast<std::int32_t>(value);
+    return number.value;
 }
 
 QString FormatExchangeInt(std::int32_t value) {
     return QString::number(value);
+}
+
+std::int32_t LeadingInt(const QString& text) {
+    return ScanNumber(text, 0).value;
 }
 
 PageExchange::PageExchange(QWidget& page, UserPrompts& prompts) : page_(page), prompts_(prompts) {}
@@ -96,46 +149,252 @@ QWidget* PageExchange::Control(int controlId) const {
     return w;
 }
 
-void PageExchange::Int(int controlId, std::int32_t* member) {
-    items_.push_back({Control(controlId), member, nullptr});
+PageExchange::Row& PageExchange::RowOf(int controlId) {
+    return const_cast<Row&>(std::as_const(*this).RowOf(controlId));
 }
 
-void PageExchange::Text(int controlId, QString* member) {
-    items_.push_back({Control(controlId), nullptr, member});
+const PageExchange::Row& PageExchange::RowOf(int controlId) const {
+    for (const Row& row : rows_) {
+        if (row.id == controlId) return row;
+    }
+    throw std::logic_error("exchange: no row for control " + std::to_string(controlId));
+}
+
+void PageExchange::AddRow(int id, RowKind kind, int textBytes, const ElementSelector* selector,
+                          std::function<FieldPtr()> locate) {
+    Row row{id, kind, {Control(id)}, std::move(locate), {}, selector, {}, 0, {}};
+    for (int i = 1; i < kind.buttons; ++i) row.controls.push_back(Control(id + i));
+    if (kind.kind == RowKind::Text) {
+        auto* edit = As<QLineEdit>(row.controls[0], id, "an edit box");
+        edit->setValidator(new Cp949Validator(textBytes, edit));
+    }
+    rows_.push_back(std::move(row));
+    Connect(rows_.size() - 1);
+}
+
+void PageExchange::Label(int controlId) {
+    QWidget* w = Control(controlId);
+    rows_.push_back({controlId, {RowKind::Text}, {w}, {}, {}, nullptr, {}, 0, TextOf(w)});
+}
+
+void PageExchange::Computed(int controlId, std::function<std::int32_t()> value) {
+    rows_.push_back(
+        {controlId, {}, {Control(controlId)}, {}, std::move(value), nullptr, {}, 0, {}});
+}
+
+void PageExchange::After(int controlId, std::function<void()> step) {
+    RowOf(controlId).after = std::move(step);
+}
+
+void PageExchange::Connect(std::size_t index) {
+    const Row& row = rows_[index];
+    auto handler = Guarded([this, index] { Handle(index); });
+    switch (row.kind.kind) {
+        case RowKind::Int:
+        case RowKind::Text:
+        case RowKind::Converted:
+            QObject::connect(As<QLineEdit>(row.controls[0], row.id, "an edit box"),
+                             &QLineEdit::textChanged, &page_, handler);
+            break;
+        case RowKind::List:
+            // activated: the user chose an entry; a selection made by the program is silent.
+            QObject::connect(As<QComboBox>(row.controls[0], row.id, "a list"),
+                             &QComboBox::activated, &page_, handler);
+            break;
+        case RowKind::CheckList: {
+            auto* list = As<QListWidget>(row.controls[0], row.id, "a check list");
+            QObject::connect(list, &QListWidget::currentRowChanged, &page_, handler);
+            list->installEventFilter(new FocusInFilter(handler, list));
+            break;
+        }
+        case RowKind::Radio:
+            for (QWidget* w : row.controls) {
+                QObject::connect(As<QAbstractButton>(w, row.id, "a button"),
+                                 &QAbstractButton::clicked, &page_, handler);
+            }
+            break;
+    }
+}
+
+void PageExchange::Handle(std::size_t index) {
+    Row& row = rows_[index];
+    if (std::holds_alternative<std::monostate>(row.locate())) return;
+    if (!IsChoice(row.kind.kind) || row.kind.readsBoxes) Read();
+    // A choice cannot hold a bad value: what the control shows now is stored.
+    if (IsChoice(row.kind.kind)) Take(row);
+    Store(row);
+    if (row.after) row.after();
+}
+
+void PageExchange::Notify(int controlId) {
+    const auto it = std::find_if(rows_.begin(), rows_.end(),
+                                 [controlId](const Row& row) { return row.id == controlId; });
+    if (it == rows_.end() || !it->locate)
+        throw std::logic_error("exchange: no field row for control " + std::to_string(controlId));
+    if (!running_) Handle(static_cast<std::size_t>(it - rows_.begin()));
+}
+
+void PageExchange::Load(Row& row) {
+    if (!row.locate) return;
+    const FieldPtr p = row.locate();
+    if (std::holds_alternative<std::monostate>(p)) return;
+    if (auto* bytes = std::get_if<std::span<char>>(&p)) {
+        row.text = QString::fromStdString(FieldToUtf8(bytes->data(), bytes->size()));
+        return;
+    }
+    row.value = Get(p);
+    if (row.kind.kind == RowKind::Converted) row.text = row.kind.toText(row.value);
+}
+
+void PageExchange::LoadAndShow() {
+    for (Row& row : rows_) Load(row);
+    Show();
+}
+
+void PageExchange::LoadSelectedBy(const ElementSelector& selector) {
+    for (Row& row : rows_) {
+        if (row.selector == &selector) Load(row);
+    }
+}
+
+void PageExchange::ShowRow(Row& row) {
+    QWidget* w = row.controls[0];
+    if (row.computed) row.value = row.computed();
+    switch (row.kind.kind) {
+        case RowKind::Int:
+            SetTextOf(w, FormatExchangeInt(row.value));
+            break;
+        case RowKind::Text:
+        case RowKind::Converted:
+            SetTextOf(w, row.text);
+            break;
+        case RowKind::List: {
+            auto* list = static_cast<QComboBox*>(w);
+            const std::int64_t position = std::int64_t{row.value} - row.kind.first;
+            list->setCurrentIndex(
+                position >= 0 && position < list->count() ? static_cast<int>(position) : -1);
+            break;
+        }
+        case RowKind::CheckList: {
+            auto* list = static_cast<QListWidget*>(w);
+            list->setCurrentRow(0);
+            const auto mask = static_cast<std::uint32_t>(row.value);
+            for (int n = 0; n < list->count(); ++n) {
+                const bool set = n < 32 && (mask >> n & 1u) != 0;
+                list->item(n)->setCheckState(set ? Qt::Checked : Qt::Unchecked);
+            }
+            break;
+        }
+        case RowKind::Radio:
+            for (std::size_t i = 0; i < row.controls.size(); ++i) {
+                auto* button = static_cast<QAbstractButton*>(row.controls[i]);
+                // Exclusive buttons cannot all be cleared; a value outside the group clears all.
+                const bool exclusive = button->autoExclusive();
+                button->setAutoExclusive(false);
+                button->setChecked(static_cast<std::int64_t>(i) == row.value);
+                button->setAutoExclusive(exclusive);
+            }
+            break;
+    }
 }
 
 void PageExchange::Show() {
     const bool outer = !running_;
     running_ = true;
-    for (const Item& item : items_) {
-        SetTextOf(item.control,
-                  item.intMember ? FormatExchangeInt(*item.intMember) : *item.textMember);
-    }
+    for (Row& row : rows_) ShowRow(row);
     if (outer) running_ = false;
+}
+
+void PageExchange::Take(Row& row) {
+    switch (row.kind.kind) {
+        case RowKind::List: {
+            const int position = static_cast<QComboBox*>(row.controls[0])->currentIndex();
+            if (position >= 0) row.value = row.kind.first + position;
+            break;
+        }
+        case RowKind::CheckList: {
+            auto* list = static_cast<QListWidget*>(row.controls[0]);
+            std::uint32_t mask = 0;
+            for (int n = 0; n < std::min(list->count(), 32); ++n) {
+                if (list->item(n)->checkState() == Qt::Checked) mask |= 1u << n;
+            }
+            row.value = static_cast<std::int32_t>(mask);
+            break;
+        }
+        case RowKind::Radio:
+            for (std::size_t i = 0; i < row.controls.size(); ++i) {
+                if (static_cast<QAbstractButton*>(row.controls[i])->isChecked())
+                    row.value = static_cast<std::int32_t>(i);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+bool PageExchange::ReadRow(Row& row) {
+    if (!row.locate) return true;  // shown only
+    if (IsChoice(row.kind.kind)) {
+        Take(row);
+        return true;
+    }
+    QWidget* w = row.controls[0];
+    if (row.kind.kind != RowKind::Int) {
+        row.text = TextOf(w);
+        return true;
+    }
+    const std::optional<std::int32_t> value = ParseExchangeInt(TextOf(w));
+    if (!value) {
+        prompts_.Message(&page_, QString::fromUtf8(kIntegerPrompt));
+        w->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(w)) edit->selectAll();
+        return false;
+    }
+    row.value = *value;
+    return true;
 }
 
 bool PageExchange::Read() {
     const bool outer = !running_;
     running_ = true;
     bool ok = true;
-    for (const Item& item : items_) {
-        const QString text = TextOf(item.control);
-        if (item.textMember) {
-            *item.textMember = text;
-            continue;
-        }
-        const std::optional<std::int32_t> value = ParseExchangeInt(text);
-        if (!value) {
-            prompts_.Message(&page_, QString::fromUtf8(kIntegerPrompt));
-            item.control->setFocus();
-            if (auto* edit = qobject_cast<QLineEdit*>(item.control)) edit->selectAll();
+    for (Row& row : rows_) {
+        if (!ReadRow(row)) {
             ok = false;
             break;
         }
-        *item.intMember = *value;
     }
     if (outer) running_ = false;
     return ok;
+}
+
+void PageExchange::Store(Row& row) {
+    const FieldPtr p = row.locate();
+    if (auto* bytes = std::get_if<std::span<char>>(&p)) {
+        // The box only takes what fits the field in CP949, so this always stores.
+        SetFieldFromUtf8(bytes->data(), bytes->size(), row.text.toStdString());
+        return;
+    }
+    if (row.kind.kind == RowKind::Converted) {
+        Set(p, row.kind.fromText(row.text));
+        return;
+    }
+    if (row.kind.kind == RowKind::Int) {
+        row.value = std::clamp(row.value, row.kind.lowest, row.kind.highest);
+    }
+    Set(p, row.value);
+}
+
+std::int32_t PageExchange::Value(int controlId) const {
+    return RowOf(controlId).value;
+}
+
+const QString& PageExchange::Text(int controlId) const {
+    return RowOf(controlId).text;
+}
+
+void PageExchange::SetText(int controlId, const QString& text) {
+    RowOf(controlId).text = text;
 }
 
 std::function<void()> PageExchange::Guarded(std::function<void()> handler) {
@@ -145,28 +404,23 @@ std::function<void()> PageExchange::Guarded(std::function<void()> handler) {
 }
 
 void PageExchange::OnTextChanged(int controlId, std::function<void()> handler) {
-    QWidget* w = Control(controlId);
-    auto* edit = qobject_cast<QLineEdit*>(w);
-    if (!edit)
-        throw std::logic_error("exchange: control " + std::to_string(controlId) +
-                               " is not an edit box");
-    QObject::connect(edit, &QLineEdit::textChanged, &page_, Guarded(std::move(handler)));
+    QObject::connect(As<QLineEdit>(Control(controlId), controlId, "an edit box"),
+                     &QLineEdit::textChanged, &page_, Guarded(std::move(handler)));
 }
 
 void PageExchange::OnSelection(int controlId, std::function<void()> handler) {
-    auto* combo = qobject_cast<QComboBox*>(Control(controlId));
-    if (!combo)
-        throw std::logic_error("exchange: control " + std::to_string(controlId) + " is not a list");
-    // activated: the user chose an entry (mouse, keys or wheel); programmatic selection is silent.
-    QObject::connect(combo, &QComboBox::activated, &page_, Guarded(std::move(handler)));
+    QObject::connect(As<QComboBox>(Control(controlId), controlId, "a list"), &QComboBox::activated,
+                     &page_, Guarded(std::move(handler)));
 }
 
 void PageExchange::OnClicked(int controlId, std::function<void()> handler) {
-    auto* button = qobject_cast<QAbstractButton*>(Control(controlId));
-    if (!button)
-        throw std::logic_error("exchange: control " + std::to_string(controlId) +
-                               " is not a button");
-    QObject::connect(button, &QAbstractButton::clicked, &page_, Guarded(std::move(handler)));
+    QObject::connect(As<QAbstractButton>(Control(controlId), controlId, "a button"),
+                     &QAbstractButton::clicked, &page_, Guarded(std::move(handler)));
+}
+
+void PageExchange::OnScrolled(int controlId, std::function<void()> handler) {
+    QObject::connect(As<CSpinButton>(Control(controlId), controlId, "a spin button"),
+                     &CSpinButton::Scrolled, &page_, Guarded(std::move(handler)));
 }
 
 }  // namespace vud

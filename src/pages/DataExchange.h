@@ -1,13 +1,33 @@
 #pragma once
-// The one way pages move values between their members and their controls. Values are
-// registered once, in the page's exchange order; Show writes every member into its control,
-// Read reads every control back into its member and stops at the first box that does not hold an
-// integer. Control notifications reach the page's handlers only while no exchange runs, so
-// showing values never triggers a change handler.
+// The one way pages move values between the bound block and their controls. A page declares its
+// field rows once, in its exchange order; each row joins a control to a field of a record:
+//   an integer box            {IDC_CAST_GOLD, &GradeRecord::castGold}
+//   a CP949 text box          {IDC_GRADE_TITLE, &GradeRecord::gradeTitle}  (limited to the field)
+//   an element of an array    {IDC_RESERVED, &GradeRecord::reserved, reservedSelector}
+//   a drop-down list          {IDC_COMPARE_OP1, &MenuButton::compareOp1, ListPosition(-1)}
+//   a check list (bit mask)   {IDC_ATTRIBUTE, &ObjectTypeRecord::attribute, kCheckMask}
+//   a radio group             {IDC_SIZE_SS, &ObjectTypeRecord::sizeClass, RadioGroup(7)}
+// The exchange owns each row's page field and moves it as a whole:
+//   Load   record fields -> page fields        Show   page fields -> controls
+//   Read   controls -> page fields, in exchange order, stopping at the first box that does not
+//          hold an integer (the prompt, focus on that box with its text selected)
+//   Store  one row's page field -> its record field
+// Every row's control notifies one generic handler: read, then store that row's field, then the
+// page's own step after it, if any. Control notifications reach handlers only while no exchange
+// runs, so showing values never triggers a handler; nothing is stored while the row's record is
+// absent (the page is not bound).
 
+#include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
+#include <limits>
 #include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <variant>
 #include <vector>
 
 #include <QString>
@@ -27,6 +47,117 @@ inline constexpr char kIntegerPrompt[] = "정수를 입력하십시오.";
 std::optional<std::int32_t> ParseExchangeInt(const QString& text);
 // "%d".
 QString FormatExchangeInt(std::int32_t value);
+// The C library's atoi without its undefined cases: white space, an optional sign, the digits up
+// to the first other character (0 without digits), clamped to 32 bits. Never refuses text.
+std::int32_t LeadingInt(const QString& text);
+
+// Where a row's value lives in the bound record right now; monostate when there is none.
+using FieldPtr =
+    std::variant<std::monostate, std::int32_t*, std::int16_t*, std::uint32_t*, std::span<char>>;
+
+template <typename T>
+concept IntegerField = std::same_as<T, std::int32_t> || std::same_as<T, std::int16_t> ||
+    std::same_as<T, std::uint32_t>;
+
+// Which element of an array field a row edits; the page moves it (a spin selector).
+class ElementSelector {
+public:
+    virtual int ElementIndex() const = 0;
+
+protected:
+    ~ElementSelector() = default;
+};
+
+// How a row's control shows and stores its field. Integers go to narrower fields as their low
+// bits and to unsigned fields as their bit pattern.
+struct RowKind {
+    enum Kind { Int, Text, List, CheckList, Radio, Converted };
+    Kind kind = Int;
+    std::int32_t first = 0;  // List: the value stored for the first position
+    int buttons = 0;         // Radio: buttons with consecutive control IDs from the row's
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();   // Int: stored within these;
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();  // the box keeps its text
+    bool readsBoxes = false;  // List, CheckList, Radio: the handler reads the page first
+    QString (*toText)(std::int32_t) = nullptr;  // Converted: the box's text for a value, and
+    std::int32_t (*fromText)(const QString&) = nullptr;  // the value stored for the box's text
+
+    constexpr RowKind ReadingBoxesFirst() const {
+        RowKind k = *this;
+        k.readsBoxes = true;
+        return k;
+    }
+};
+
+constexpr RowKind StoredWithin(std::int32_t lowest, std::int32_t highest) {
+    RowKind k;
+    k.lowest = lowest;
+    k.highest = highest;
+    return k;
+}
+// A drop-down list whose position p stores first + p; a value outside the list selects nothing.
+constexpr RowKind ListPosition(std::int32_t first = 0) {
+    RowKind k{RowKind::List};
+    k.first = first;
+    return k;
+}
+// A check list whose line n stands for bit n; the first line is selected whenever it is shown.
+inline constexpr RowKind kCheckMask{RowKind::CheckList};
+// Radio buttons whose position is stored; a value outside the group checks none.
+constexpr RowKind RadioGroup(int buttons) {
+    RowKind k{RowKind::Radio};
+    k.buttons = buttons;
+    return k;
+}
+// A box whose text is not exchanged as a strict integer: read never stops at it.
+constexpr RowKind ConvertedText(QString (*toText)(std::int32_t),
+                                std::int32_t (*fromText)(const QString&)) {
+    RowKind k{RowKind::Converted};
+    k.toText = toText;
+    k.fromText = fromText;
+    return k;
+}
+
+// One field row over a record of type R: a control ID, the field, optionally which element of an
+// array field, and how the control shows it.
+template <typename R>
+class Field {
+public:
+    template <IntegerField T>
+    Field(int id, T R::*field, RowKind kind = {})
+        : id_(id), kind_(kind), locate_([field](R& r) -> FieldPtr { return &(r.*field); }) {}
+
+    template <std::size_t N>
+    Field(int id, char (R::*field)[N])
+        : id_(id),
+          kind_{RowKind::Text},
+          textBytes_(static_cast<int>(N) - 1),
+          locate_([field](R& r) -> FieldPtr { return std::span<char>(r.*field); }) {}
+
+    template <IntegerField T, std::size_t N>
+    Field(int id, T (R::*field)[N], int element, RowKind kind = {})
+        : id_(id),
+          kind_(kind),
+          locate_([field, element](R& r) -> FieldPtr { return &(r.*field)[element]; }) {
+        if (element < 0 || element >= static_cast<int>(N))
+            throw std::logic_error("field row " + std::to_string(id) + ": no such element");
+    }
+
+    template <IntegerField T, std::size_t N>
+    Field(int id, T (R::*field)[N], const ElementSelector& selector, RowKind kind = {})
+        : id_(id), kind_(kind), selector_(&selector), locate_([field, &selector](R& r) -> FieldPtr {
+              const int i = selector.ElementIndex();
+              if (i < 0 || i >= static_cast<int>(N)) return {};
+              return &(r.*field)[i];
+          }) {}
+
+private:
+    friend class PageExchange;
+    int id_;
+    RowKind kind_;
+    int textBytes_ = 0;
+    const ElementSelector* selector_ = nullptr;
+    std::function<FieldPtr(R&)> locate_;
+};
 
 class PageExchange {
 public:
@@ -34,36 +165,83 @@ public:
     PageExchange(const PageExchange&) = delete;
     PageExchange& operator=(const PageExchange&) = delete;
 
-    // Registration, in exchange order. The control is found on the page by its control ID; a
-    // text value may live in an edit box, a static text or a group box.
-    void Int(int controlId, std::int32_t* member);
-    void Text(int controlId, QString* member);
+    // Field rows over the record that `record` returns (null while the page is not bound), in
+    // exchange order; further calls append. Each row's control is connected to the generic
+    // handler.
+    template <typename R>
+    void Rows(std::function<R*()> record, std::initializer_list<Field<R>> rows) {
+        for (const Field<R>& f : rows) {
+            AddRow(f.id_, f.kind_, f.textBytes_, f.selector_,
+                   [record, locate = f.locate_]() -> FieldPtr {
+                       R* r = record();
+                       return r ? locate(*r) : FieldPtr{};
+                   });
+        }
+    }
+    // A text that is only shown (a selector's position label); it starts as the control's text.
+    void Label(int controlId);
+    // A number that is only shown, computed anew at every show (a running total).
+    void Computed(int controlId, std::function<std::int32_t()> value);
+    // A step of the page's own that follows the generic handler of a row.
+    void After(int controlId, std::function<void()> step);
 
-    // Members -> controls.
+    // Copies the record into the page fields, then shows them.
+    void LoadAndShow();
+    // Copies into their page fields the fields of the rows whose element the selector chooses.
+    void LoadSelectedBy(const ElementSelector& selector);
+    // Page fields -> controls.
     void Show();
-    // Controls -> members. At a box that is not an integer: the prompt, focus on that box with its
-    // text selected, and false; that member and all later ones keep their values.
+    // Controls -> page fields. False at a box that is not an integer; its page field and all later
+    // ones keep their values.
     bool Read();
+    // Runs a row's generic handler as its control's notification does (for a control the page
+    // moved itself).
+    void Notify(int controlId);
     bool Running() const { return running_; }
 
-    // Connects a control's notification to a handler that runs only outside an exchange.
-    // Edit boxes: text changed; lists: a selection made by the user; buttons: clicked.
+    // A row's page field.
+    std::int32_t Value(int controlId) const;
+    const QString& Text(int controlId) const;
+    void SetText(int controlId, const QString& text);
+
+    // Controls without a field row: the page's special handlers, also held back while an exchange
+    // runs. Edit boxes: text changed; lists: a selection made by the user; buttons: clicked;
+    // spin buttons: a step.
     void OnTextChanged(int controlId, std::function<void()> handler);
     void OnSelection(int controlId, std::function<void()> handler);
     void OnClicked(int controlId, std::function<void()> handler);
+    void OnScrolled(int controlId, std::function<void()> handler);
 
 private:
-    struct Item {
-        QWidget* control;
-        std::int32_t* intMember;  // null for text
-        QString* textMember;      // null for integers
+    struct Row {
+        int id;
+        RowKind kind;
+        std::vector<QWidget*> controls;    // one, or the buttons of a radio group
+        std::function<FieldPtr()> locate;  // empty for a shown-only row
+        std::function<std::int32_t()> computed;
+        const ElementSelector* selector = nullptr;
+        std::function<void()> after;
+        std::int32_t value = 0;  // the page field of integer, list, check list and radio rows,
+        QString text;            // and of text, converted and label rows
     };
+
+    void AddRow(int id, RowKind kind, int textBytes, const ElementSelector* selector,
+                std::function<FieldPtr()> locate);
+    void Connect(std::size_t index);
+    void Handle(std::size_t index);
+    void Load(Row& row);
+    void ShowRow(Row& row);
+    bool ReadRow(Row& row);
+    void Take(Row& row);
+    void Store(Row& row);
+    Row& RowOf(int controlId);
+    const Row& RowOf(int controlId) const;
     QWidget* Control(int controlId) const;
     std::function<void()> Guarded(std::function<void()> handler);
 
     QWidget& page_;
     UserPrompts& prompts_;
-    std::vector<Item> items_;
+    std::vector<Row> rows_;
     bool running_ = false;
 };
 

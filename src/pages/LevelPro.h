@@ -4,16 +4,10 @@
 
 #include <cstdint>
 
-#include <QString>
-
 #include "data/CharacterRecord.h"
 #include "pages/Page.h"
 
-class QGroupBox;
-
 namespace vud {
-
-class CSpinButton;
 
 const PageTemplate& LevelPageTemplate();
 
@@ -50,57 +44,17 @@ public:
 
     void Bind(CharacterRecord* record);
     void ShowCurrentLevel();
+    bool IsBound() const override { return record_ != nullptr; }
 
-    int currentLevel() const { return currentLevel_; }
-    int commandPosition() const { return commandPosition_; }
-    int subMenuPosition() const { return subMenuPosition_; }
-
-protected:
-    bool event(QEvent* event) override;
+    int currentLevel() const { return levels_.index(); }
 
 private:
-    template <typename F>
-    auto Bound(F handler) {
-        return [this, handler] {
-            if (record_) handler();
-        };
-    }
-    void UpdateCaption();
-    void OnBack();
-    void OnNext();
-    void OnBonusChanged(std::int32_t LevelRecord::*field, const std::int32_t& member,
-                        std::int32_t& total);
     std::int32_t Total(std::int32_t LevelRecord::*field) const;
-    void OnCountChanged(std::int32_t& member, std::int32_t& count, CSpinButton* spin);
-    void OnSpin(CSpinButton* spin, int& position, QString& label, std::int32_t& entry,
-                const std::int32_t* list);
-
-    QGroupBox* group_;
-    CSpinButton* commandSpin_;
-    CSpinButton* subMenuSpin_;
-
-    std::int32_t commandCount_ = 1;
-    std::int32_t commandEntry_ = 0;
-    std::int32_t commandReserved_[2] = {};
-    std::int32_t subMenuReserved_[2] = {};
-    std::int32_t subMenuCount_ = 1;
-    std::int32_t subMenuEntry_ = 0;
-    QString commandLabel_ = QStringLiteral("00");
-    QString subMenuLabel_ = QStringLiteral("00");
-    std::int32_t nextExp_ = 0;
-    std::int32_t addHp_ = 0;
-    std::int32_t addMp_ = 0;
-    std::int32_t addAttackPoint_ = 0;
-    std::int32_t addArmor_ = 0;
-    std::int32_t totalHp_ = 0;
-    std::int32_t totalMp_ = 0;
-    std::int32_t totalAttackPoint_ = 0;
-    std::int32_t totalArmor_ = 0;
 
     CharacterRecord* record_ = nullptr;
-    int currentLevel_ = 0;     // 0-based, always a level the record has room for
-    int commandPosition_ = 1;  // 1-based, always within 1 .. 1000
-    int subMenuPosition_ = 1;  // 1-based, always within 1 .. 1000
+    CRecordNavigator levels_;  // 0-based, always a level the record has room for
+    CSpinSelector commands_;   // 1-based, always within 1 .. 1000
+    CSpinSelector subMenus_;
 };
 
 }  // namespace vud

@@ -1,10 +1,14 @@
 #pragma once
-// What every editor page shares: controls built from its template, the data exchange, and the
-// prompts. Pages are plain child widgets of the main window: Enter and Escape pass through them
-// to the main window, which ignores both, so they never close or hide a page.
+// What every editor page shares: controls built from its template, the data exchange with its
+// field rows, the prompts, and the page-wide rules. Pages are plain child widgets of the main
+// window: Enter and Escape pass through them to the main window, which ignores both, so they never
+// close or hide a page. A page file reads as its template table, its field rows and its few
+// special handlers; record navigators and spin selectors are the shared special controls.
 
+#include <functional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QWidget>
 
@@ -14,6 +18,8 @@
 
 namespace vud {
 
+class CSpinButton;
+class SpriteGroupList;
 class UserPrompts;
 
 class CPage : public QWidget {
@@ -27,15 +33,95 @@ public:
         return w;
     }
 
+    // Attached to its block; special handlers do nothing before.
+    virtual bool IsBound() const { return false; }
+    // The icon list, for a page with an icon picker.
+    virtual void SetIconGroups(const SpriteGroupList& /*icons*/) {}
+
+    PageExchange& exchange() { return exchange_; }
+    // A handler that runs only while the page is bound.
+    template <typename F>
+    auto WhenBound(F handler) {
+        return [this, handler] {
+            if (IsBound()) handler();
+        };
+    }
+    // A step run when the tab strip has shown the page (or the main window relays that).
+    void OnSheetShown(std::function<void()> step) { sheetShownSteps_.push_back(std::move(step)); }
+
 protected:
+    bool event(QEvent* event) override;
+
     UserPrompts& prompts_;
     PageExchange exchange_;
+
+private:
+    std::vector<std::function<void()>> sheetShownSteps_;
 };
 
 // A page whose contents are not built yet: only its template's size, font and caption.
 class CEmptyPage : public CPage {
 public:
     CEmptyPage(int templateId, UserPrompts& prompts, QWidget* parent);
+};
+
+// Moves through the records in use with Back and Next, and shows "<Name> %d/%d" (the record's
+// number and the count) in a group box caption. Back stops at the first record; Next at the last
+// in use and never beyond the table's room. The caption follows Back, Next and, when asked, the
+// page being shown, which also shows the page fields again.
+class CRecordNavigator {
+public:
+    struct Controls {
+        int captionId;
+        int backId;
+        int nextId;
+        const char* name;  // "Level"
+        int capacity;      // records the table has room for
+        bool refreshOnSheetShown;
+    };
+    // count: the records in use, asked only while the page is bound; showRecord: shows the
+    // record now current.
+    CRecordNavigator(CPage& page, const Controls& controls, std::function<int()> count,
+                     std::function<void()> showRecord);
+
+    int index() const { return index_; }
+    // Back to the first record; the caption stays until the next move or show.
+    void Reset() { index_ = 0; }
+    void UpdateCaption();
+
+private:
+    void MoveTo(int index);
+
+    CPage& page_;
+    Controls controls_;
+    std::function<int()> count_;
+    std::function<void()> showRecord_;
+    int index_ = 0;
+};
+
+// An up/down control, the "%02d" label beside it and the array element they choose: positions
+// run from `first` (the element 0) over `capacity` elements. A step shows the chosen element of
+// the rows that select by it.
+class CSpinSelector : public ElementSelector {
+public:
+    CSpinSelector(CPage& page, int spinId, int labelId, int first, int capacity);
+
+    int position() const { return position_; }
+    int ElementIndex() const override { return position_ - first_; }
+    // Back to the first position (control and label); the page shows it with its next show.
+    void Reset();
+    // The control moves up to this position, kept within the elements there are.
+    void SetLast(int last);
+
+private:
+    void OnStep();
+
+    CPage& page_;
+    CSpinButton* spin_;
+    int labelId_;
+    int first_;
+    int capacity_;
+    int position_;
 };
 
 }  // namespace vud

@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -134,7 +135,6 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
             case ControlKind::ReadOnlyEdit: {
                 auto* edit = new QLineEdit(&page);
                 edit->setReadOnly(c.kind == ControlKind::ReadOnlyEdit);
-                if (c.cp949Bytes > 0) edit->setValidator(new Cp949Validator(c.cp949Bytes, edit));
                 w = edit;
                 break;
             }
@@ -150,6 +150,9 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
             }
             case ControlKind::PushButton:
                 w = new QPushButton(text, &page);
+                break;
+            case ControlKind::RadioButton:
+                w = new QRadioButton(text, &page);
                 break;
             case ControlKind::Spin:
                 w = new CSpinButton(&page);

@@ -22,8 +22,9 @@ enum class ControlKind {
     DropList,      // drop-down list (choose only)
     DropCombo,     // drop-down combo with an editable box
     PushButton,
-    Spin,       // up/down arrows without a buddy box (CSpinButton)
-    CheckList,  // list box with a check box on every line
+    RadioButton,  // a page's radio buttons form one exclusive group
+    Spin,         // up/down arrows without a buddy box (CSpinButton)
+    CheckList,    // list box with a check box on every line
 };
 
 inline constexpr int kNoControlId = -1;
@@ -34,7 +35,6 @@ struct ControlTemplate {
     const char* text;  // UTF-8; label or button text, group box caption, initial static text
     int x, y, w, h;    // dialog units; for a drop-down list h includes the dropped-down part
     std::span<const char* const> items = {};  // list contents in order (UTF-8)
-    int cp949Bytes = 0;  // edit boxes bound to a text field: the field's room without terminator
 };
 
 struct PageTemplate {
@@ -56,8 +56,6 @@ public:
     int X(int x) const;
     int Y(int y) const;
     QRect Rect(int x, int y, int w, int h) const;
-    int baseWidth() const { return baseWidth_; }
-    int baseHeight() const { return baseHeight_; }
 
 private:
     int baseWidth_;   // average character width in pixels

@@ -10,11 +10,8 @@
 #include "data/Cp949.h"
 #include "pages/CommonPro.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
-
-using test::RecordingPrompts;
-using test::TypeOver;
 
 class RecordingSwitcher : public UnitSwitcher {
 public:
@@ -185,4 +182,4 @@ TEST_F(CommonPage, TheWheelAtEitherEndKeepsTheSelection) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -1,12 +1,16 @@
 #pragma once
 // Shared pieces of the GUI tests: a prompt recorder that never blocks, a temporary working
-// folder, and typing like a user.
+// folder, typing, clicking and stepping like a user, and what a page shows.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
+#include <QGroupBox>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
 #include <deque>
@@ -17,7 +21,10 @@
 
 #include "data/CharacterRecord.h"
 #include "data/UnitFile.h"
+#include "pages/Page.h"
+#include "pages/SpinButton.h"
 #include "pages/UserPrompts.h"
+#include "sheets/SheetEvents.h"
 #include "support/TempDir.h"
 
 namespace vud::test {
@@ -102,6 +109,37 @@ inline void CommitText(QLineEdit* edit, const QString& text) {
     QInputMethodEvent event;
     event.setCommitString(text);
     QApplication::sendEvent(edit, &event);
+}
+
+// A page's push button clicked with the mouse.
+inline void Click(const CPage& page, int id) {
+    QTest::mouseClick(page.Control<QPushButton>(id), Qt::LeftButton);
+}
+
+// One click on the upper or the lower arrow of a page's spin button.
+inline void SpinUp(const CPage& page, int id) {
+    CSpinButton* spin = page.Control<CSpinButton>(id);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 1));
+}
+inline void SpinDown(const CPage& page, int id) {
+    CSpinButton* spin = page.Control<CSpinButton>(id);
+    QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, spin->height() - 2));
+}
+
+// The text of an edit box or a static text of the page.
+inline QString Text(const CPage& page, int id) {
+    if (auto* edit = FindControl<QLineEdit>(&page, id)) return edit->text();
+    return page.Control<QLabel>(id)->text();
+}
+
+inline QString Caption(const CPage& page, int groupId) {
+    return page.Control<QGroupBox>(groupId)->title();
+}
+
+// What the tab strip sends a page it has shown.
+inline void SheetShown(QWidget* page) {
+    QEvent shown(kSheetShownEvent);
+    QCoreApplication::sendEvent(page, &shown);
 }
 
 }  // namespace vud::test

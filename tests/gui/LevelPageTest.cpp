@@ -1,21 +1,14 @@
 // The Level page on its own: level navigation and its caption, running totals, and the command
 // and sub-menu lists with their spin buttons.
-#include <QCoreApplication>
-#include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 
 #include "GuiTestSupport.h"
 #include "pages/LevelPro.h"
 #include "pages/SpinButton.h"
-#include "sheets/SheetEvents.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
-using test::RecordingPrompts;
-using test::TypeOver;
 using L = CLevelPro;
 
 class LevelPage : public ::testing::Test {
@@ -34,25 +27,13 @@ protected:
         record.subMenuCount = 10;
         page.Bind(&record);
     }
-    QString Text(int id) {
-        if (auto* edit = FindControl<QLineEdit>(&page, id)) return edit->text();
-        return page.Control<QLabel>(id)->text();
-    }
+    QString Text(int id) { return test::Text(page, id); }
     QLineEdit* Edit(int id) { return page.Control<QLineEdit>(id); }
-    QString Caption() { return page.Control<QGroupBox>(L::IDC_LEVEL_GROUP)->title(); }
-    void Click(int id) { QTest::mouseClick(page.Control<QPushButton>(id), Qt::LeftButton); }
-    void SpinUp(int id) {
-        CSpinButton* spin = page.Control<CSpinButton>(id);
-        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, 1));
-    }
-    void SpinDown(int id) {
-        CSpinButton* spin = page.Control<CSpinButton>(id);
-        QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, spin->height() - 2));
-    }
-    void SheetShown() {
-        QEvent shown(kSheetShownEvent);
-        QCoreApplication::sendEvent(&page, &shown);
-    }
+    QString Caption() { return test::Caption(page, L::IDC_LEVEL_GROUP); }
+    void Click(int id) { test::Click(page, id); }
+    void SpinUp(int id) { test::SpinUp(page, id); }
+    void SpinDown(int id) { test::SpinDown(page, id); }
+    void SheetShown() { test::SheetShown(&page); }
 
     RecordingPrompts prompts;
     CharacterRecord record;
@@ -233,4 +214,4 @@ TEST_F(LevelPage, CountsAreStoredWithinZeroToAThousandAndPositionsStayInTheList)
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test

@@ -21,12 +21,10 @@
 #include "pages/LevelPro.h"
 #include "sheets/SheetEvents.h"
 
-namespace vud {
+namespace vud::test {
 namespace {
 
 namespace fs = std::filesystem;
-using test::RecordingPrompts;
-using test::TypeOver;
 
 const QStringList kMenuTexts = {
     QStringLiteral("&New\tCtrl+N"),
@@ -267,4 +265,4 @@ TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheLevelPage) {
 }
 
 }  // namespace
-}  // namespace vud
+}  // namespace vud::test
