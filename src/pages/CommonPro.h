@@ -17,8 +17,6 @@ public:
     virtual void SwitchUnit(std::int32_t index) = 0;
 };
 
-const PageTemplate& CommonPageTemplate();
-
 class CCommonPro : public CPage {
 public:
     enum ControlIds {

@@ -76,10 +76,6 @@ constexpr Bonus kBonuses[] = {
 
 }  // namespace
 
-const PageTemplate& LevelPageTemplate() {
-    return kTemplate;
-}
-
 CLevelPro::CLevelPro(UserPrompts& prompts, QWidget* parent)
     : CPage(kTemplate, prompts, parent),
       levels_(

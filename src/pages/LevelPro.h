@@ -9,8 +9,6 @@
 
 namespace vud {
 
-const PageTemplate& LevelPageTemplate();
-
 class CLevelPro : public CPage {
 public:
     enum ControlIds {

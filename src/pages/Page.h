@@ -106,7 +106,6 @@ class CSpinSelector : public ElementSelector {
 public:
     CSpinSelector(CPage& page, int spinId, int labelId, int first, int capacity);
 
-    int position() const { return position_; }
     int ElementIndex() const override { return position_ - first_; }
     // Back to the first position (control and label); the page shows it with its next show.
     void Reset();

@@ -17,8 +17,6 @@ public:
     void SetRange(int lower, int upper);
     void SetPos(int pos) { pos_ = pos; }
     int Pos() const { return pos_; }
-    int Lower() const { return lower_; }
-    int Upper() const { return upper_; }
     // One step as the arrows make it: +1 up, -1 down.
     void Step(int delta);
 
