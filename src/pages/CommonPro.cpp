@@ -118,11 +118,7 @@ CCommonPro::CCommonPro(UserPrompts& prompts, QWidget* parent) : CPage(kTemplate,
                                   {IDC_ATTACK_STYLE, &R::attackStyle, ListPosition()},
                                   {IDC_USE_MANA_FLAG, &R::useManaFlag, ListPosition()},
                               });
-    // A new character ID switches units; the page then shows what the record holds.
-    exchange_.After(IDC_CHARACTER_ID, [this] {
-        if (mainWindow_) mainWindow_->SwitchUnit(record_->characterId);
-        exchange_.LoadAndShow();
-    });
+    exchange_.After(IDC_CHARACTER_ID, [this] { OnCharacterIdStored(); });
 
     for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         child->installEventFilter(this);
@@ -142,6 +138,13 @@ bool CCommonPro::eventFilter(QObject* watched, QEvent* event) {
 
 void CCommonPro::Bind(CharacterRecord* record) {
     record_ = record;
+    exchange_.LoadAndShow();
+}
+
+void CCommonPro::OnCharacterIdStored() {
+    // The new ID switches units; the page then shows what the record holds (the previous unit's
+    // values when the new unit has no file).
+    if (mainWindow_) mainWindow_->SwitchUnit(record_->characterId);
     exchange_.LoadAndShow();
 }
 

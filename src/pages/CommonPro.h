@@ -55,6 +55,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void OnCharacterIdStored();
+
     CharacterRecord* record_ = nullptr;
     UnitSwitcher* mainWindow_ = nullptr;
 };
