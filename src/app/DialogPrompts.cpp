@@ -2,13 +2,27 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 #include <cstdio>
 
 namespace vud {
 
-void DialogPrompts::Message(QWidget* parent, const QString& text) {
+void DialogPrompts::Message(QWidget* parent, const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VudTool"), text, QMessageBox::Ok, parent);
+    box.setInformativeText(detail);
     box.exec();
+}
+
+bool DialogPrompts::Confirm(QWidget* parent, const QString& text, const QString& first,
+                            const QString& second) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VudTool"), text, QMessageBox::NoButton,
+                    parent);
+    QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
+    QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
+    box.setDefaultButton(no);
+    box.setEscapeButton(no);
+    box.exec();
+    return box.clickedButton() == yes;
 }
 
 // Qt's file dialogs never change the working directory.
@@ -24,8 +38,9 @@ std::optional<QString> DialogPrompts::OpenFileName(QWidget* parent, const QStrin
     return path;
 }
 
-void ConsolePrompts::Message(QWidget*, const QString& text) {
-    std::fprintf(stderr, "vudtool: %s\n", text.toLocal8Bit().constData());
+void ConsolePrompts::Message(QWidget*, const QString& text, const QString& detail) {
+    const QString line = detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + u')';
+    std::fprintf(stderr, "vudtool: %s\n", line.toLocal8Bit().constData());
 }
 
 }  // namespace vud

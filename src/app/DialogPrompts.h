@@ -1,5 +1,5 @@
 #pragma once
-// The program's prompts: message boxes with an OK button and Qt's file dialogs.
+// The program's prompts: message boxes with an OK button, questions and Qt's file dialogs.
 
 #include "pages/UserPrompts.h"
 
@@ -7,16 +7,19 @@ namespace vud {
 
 class DialogPrompts : public UserPrompts {
 public:
-    void Message(QWidget* parent, const QString& text) override;
+    void Message(QWidget* parent, const QString& text, const QString& detail = {}) override;
+    bool Confirm(QWidget* parent, const QString& text, const QString& first,
+                 const QString& second) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
 };
 
-// For runs without anyone to answer (the screenshot option): messages go to standard error,
-// file dialogs are cancelled.
+// For runs without anyone to answer (the screenshot option, the end of a session): messages go
+// to standard error, questions take their first answer, file dialogs are cancelled.
 class ConsolePrompts : public UserPrompts {
 public:
-    void Message(QWidget* parent, const QString& text) override;
+    void Message(QWidget* parent, const QString& text, const QString& detail = {}) override;
+    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
 };

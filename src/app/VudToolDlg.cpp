@@ -190,8 +190,8 @@ void CVudToolDlg::SwitchUnit(std::int32_t index) {
     core_.SwitchUnit(index);
 }
 
-void CVudToolDlg::ShowMessage(const std::string& text) {
-    prompts_.Message(this, QString::fromStdString(text));
+void CVudToolDlg::ShowMessage(const std::string& text, const std::string& detail) {
+    prompts_.Message(this, QString::fromStdString(text), QString::fromStdString(detail));
 }
 
 std::optional<std::string> CVudToolDlg::AskSaveFileName() {

@@ -73,7 +73,7 @@ protected:
 
 private:
     // EditorHooks
-    void ShowMessage(const std::string& text) override;
+    void ShowMessage(const std::string& text, const std::string& detail = {}) override;
     std::optional<std::string> AskSaveFileName() override;
     void SetWindowTitle(const std::string& text) override;
     void RebindUnitPages() override;

@@ -74,16 +74,33 @@ EditorCore::EditorCore(EditorHooks& hooks)
 
 EditorCore::~EditorCore() = default;
 
-void EditorCore::ReportSaveFailure(const std::string& path) {
-    hooks_.ShowMessage(WithPath(kCannotSaveMessage, path));
+void EditorCore::ReportSaveFailure(const std::string& path, const std::string& reason) {
+    hooks_.ShowMessage(WithPath(kCannotSaveMessage, path), reason);
 }
 
 void EditorCore::ReportMissingFile(const std::string& path) {
     hooks_.ShowMessage(WithPath(kMissingFileMessage, path));
 }
 
-void EditorCore::SaveRecordTo(const std::string& path) {
-    if (!SaveUnitFile(path, *characterRecord)) ReportSaveFailure(path);
+template <typename Save>
+bool EditorCore::SaveFile(const std::string& path, Save save) {
+    std::string reason;
+    if (!backups.BeforeReplacing(path, &reason)) {
+        ReportSaveFailure(path, reason);
+        return false;
+    }
+    const SaveResult result = save(path);
+    if (!result) ReportSaveFailure(path, result.error);
+    return result.ok;
+}
+
+bool EditorCore::SaveRecordTo(const std::string& path) {
+    return SaveFile(path,
+                    [this](const std::string& p) { return SaveUnitFile(p, *characterRecord); });
+}
+
+std::string EditorCore::UnitFilePath(std::int32_t index) const {
+    return ExistingCaseVariant(baseDirectory + UnitFileTable[index]);
 }
 
 void EditorCore::UpdateTitle(const std::string& text) {
@@ -94,13 +111,19 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     if (!characterRecord || index < 0 || index >= kCharacterIdCount) return;
     if (index == currentUnit) return;
 
-    // The record may already carry the new ID; it is saved under its own unit's ID.
+    // The record may already carry the new ID; it is saved under its own unit's ID. When that
+    // save fails the switch stops here, so the edits are not lost; a unit without a file name
+    // (an empty table row) can never be saved and does not hold the user there.
     characterRecord->characterId = currentUnit;
-    if (currentUnit != -1) SaveRecordTo(baseDirectory + UnitFileTable[currentUnit]);
+    if (currentUnit != -1 && !SaveRecordTo(UnitFilePath(currentUnit)) &&
+        UnitFileTable[currentUnit][0] != '\0') {
+        return;
+    }
 
     currentName = UpToFirstFullStop(UnitFileTable[index]);
     characterRecord->characterId = index;
-    const std::string path = baseDirectory + UnitFileTable[index];
+    const std::string composed = baseDirectory + UnitFileTable[index];
+    const std::string path = UnitFilePath(index);
     currentUnit = index;
 
     const UnitFileRead file =
@@ -108,7 +131,7 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     if (!file.read) {
         // Missing, unreadable or of an unknown version: the record keeps the previous unit's
         // content under the new ID, and the next save creates the new unit's file from it.
-        ReportMissingFile(path);
+        ReportMissingFile(composed);
         UpdateTitle(UnitFileTable[index]);
         return;
     }
@@ -162,6 +185,7 @@ void EditorCore::Startup() {
     const auto cwd = std::filesystem::current_path(ec);
     baseDirectory = ec ? std::string{} : cwd.string();
     if (!baseDirectory.empty() && baseDirectory.back() != '/') baseDirectory += '/';
+    backups.SetBaseDirectory(baseDirectory);
 
     SwitchUnit(0);
     hooks_.BindPages();
@@ -183,12 +207,14 @@ void EditorCore::NewData() {
     hooks_.BindPages();
 }
 
-void EditorCore::SaveAll() {
-    if (!characterRecord) return;
-    if (!SaveMenuFile(kMenuFileName, *menuTable)) ReportSaveFailure(kMenuFileName);
-    const std::string muaPath = baseDirectory + kMuaFileName;
-    if (!SaveMuaFile(muaPath, *muaTable)) ReportSaveFailure(muaPath);
-    if (currentUnit != -1) SaveRecordTo(baseDirectory + UnitFileTable[currentUnit]);
+bool EditorCore::SaveAll() {
+    if (!characterRecord) return true;
+    bool all = SaveFile(kMenuFileName,
+                        [this](const std::string& path) { return SaveMenuFile(path, *menuTable); });
+    all &= SaveFile(baseDirectory + kMuaFileName,
+                    [this](const std::string& path) { return SaveMuaFile(path, *muaTable); });
+    if (currentUnit != -1) all &= SaveRecordTo(UnitFilePath(currentUnit));
+    return all;
 }
 
 }  // namespace vud

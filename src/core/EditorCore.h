@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Backups.h"
 #include "data/CharacterRecord.h"
 #include "data/MenuTable.h"
 #include "data/MuaTable.h"
@@ -18,8 +19,9 @@ namespace vud {
 class EditorHooks {
 public:
     virtual ~EditorHooks() = default;
-    // A modal message with an OK button (UTF-8 text).
-    virtual void ShowMessage(const std::string& text) = 0;
+    // A modal message with an OK button (UTF-8 text); detail, when not empty, says why (shown
+    // below the message).
+    virtual void ShowMessage(const std::string& text, const std::string& detail = {}) = 0;
     // The Save file dialog ("VUD 화일 (*.Vud)" and all files); the full path chosen, or nothing
     // when cancelled. Must not change the working directory.
     virtual std::optional<std::string> AskSaveFileName() = 0;
@@ -59,14 +61,16 @@ public:
     EditorCore(const EditorCore&) = delete;
     EditorCore& operator=(const EditorCore&) = delete;
 
-    // Indices outside 0..111 are ignored.
+    // Indices outside 0..111 are ignored. When the current unit cannot be saved, the switch does
+    // not happen: the record keeps the current unit, its ID and its edits.
     void SwitchUnit(std::int32_t index);
     void SaveUnit();
     void SaveUnitAs();
     void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
     void Startup();
     void NewData();
-    void SaveAll();
+    // True when every file was written.
+    bool SaveAll();
 
     // Blocks: allocated by Startup, never moved afterwards.
     std::unique_ptr<CharacterRecord> characterRecord;
@@ -78,10 +82,19 @@ public:
     std::int32_t currentUnit = -1;
     std::string currentName;  // initialised to table row 0 up to its first '.'
     bool hasFileName = false;
+    // Copies of the files this run replaces; kept in the base directory from start-up on.
+    RunBackups backups;
 
 private:
-    void SaveRecordTo(const std::string& path);
-    void ReportSaveFailure(const std::string& path);
+    // The path of a unit file: an existing file whose name differs only in letter case from
+    // the composed one is the unit's file.
+    std::string UnitFilePath(std::int32_t index) const;
+    // Every data file is written through here: the old file is backed up first (once per run);
+    // a failure of either is reported with its reason. True when the file was written.
+    template <typename Save>
+    bool SaveFile(const std::string& path, Save save);
+    bool SaveRecordTo(const std::string& path);
+    void ReportSaveFailure(const std::string& path, const std::string& reason);
     void ReportMissingFile(const std::string& path);
 
     EditorHooks& hooks_;

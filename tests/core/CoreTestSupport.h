@@ -33,8 +33,11 @@ public:
     EditorCore* core = nullptr;
     std::function<void(const std::string&)> onMessage;  // runs inside ShowMessage
 
-    void ShowMessage(const std::string& text) override {
+    std::vector<std::string> details;  // the detail of every message, empty when it had none
+
+    void ShowMessage(const std::string& text, const std::string& detail = {}) override {
         events.push_back("message: " + text);
+        details.push_back(detail);
         if (onMessage) onMessage(text);
     }
     std::optional<std::string> AskSaveFileName() override {

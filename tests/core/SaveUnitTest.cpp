@@ -12,10 +12,12 @@ using ::testing::IsEmpty;
 
 class SaveUnitTest : public TempFolderTest {};
 
+// The files of a folder, without the backups of replaced files.
 std::vector<std::string> FilesIn(const fs::path& folder) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
+        const std::string name = entry.path().filename().string();
+        if (name != kBackupFolderName) names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;

@@ -124,9 +124,13 @@ TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
         for (const auto& name : c.blocked) fs::create_directory(name);
         hooks_.events.clear();
 
-        core.SaveAll();
+        hooks_.details.clear();
+
+        EXPECT_FALSE(core.SaveAll());
 
         EXPECT_EQ(hooks_.events, c.messages);
+        EXPECT_EQ(hooks_.details, std::vector<std::string>(c.messages.size(), "is a folder"))
+            << "each message says why";
         for (const char* name : {"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"}) {
             const bool blocked =
                 std::find(c.blocked.begin(), c.blocked.end(), name) != c.blocked.end();
@@ -141,7 +145,7 @@ TEST_F(StartupTest, SaveAllLeavesTheRecordsIdAlone) {
     StartAndClear();
     core_.characterRecord->characterId = 42;
 
-    core_.SaveAll();
+    EXPECT_TRUE(core_.SaveAll());
 
     EXPECT_EQ(core_.characterRecord->characterId, 42);
     EXPECT_EQ(ReadUnit("H_Peasant.vud").characterId, 42);

@@ -1,5 +1,6 @@
 // Unit switching: which file the record is saved into and loaded from, and what the user sees.
 
+#include <algorithm>
 #include <cstring>
 
 #include "CoreTestSupport.h"
@@ -136,6 +137,69 @@ TEST_F(UnitSwitching, AnEmptyTableRowPointsAtTheBaseDirectory) {
     EXPECT_THAT(hooks_.events,
                 ElementsAre(CannotSave(base_), "rebind unit pages", Title("H_Peasant.vud")));
     EXPECT_EQ(name(), "EDITED");
+}
+
+// A unit file whose name differs from the table's only in letter case is the unit's file: it is
+// loaded, and saved in place instead of beside a second file of the table's spelling. An exact
+// match wins over the other spellings.
+TEST_F(UnitSwitching, UnitFilesAreFoundWhateverTheirLetterCase) {
+    fs::rename("H_Peasant.vud", "h_peasant.VUD");
+    WriteUnit("H_Footman.Vud", Unit("FOOT", 1));
+    WriteUnit("H_ARCHER.VUD", Unit("OTHER", 2));
+    WriteUnit("H_Archer.vud", Unit("ARCHER", 2));
+    core_.Startup();
+    EXPECT_EQ(name(), "PEAS");
+    EXPECT_TRUE(core_.hasFileName);
+    hooks_.events.clear();
+
+    core_.SwitchUnit(1);
+    EXPECT_THAT(hooks_.events, ElementsAre("rebind unit pages", Title("H_Footman.vud")));
+    EXPECT_EQ(name(), "FOOT");
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+
+    core_.SwitchUnit(2);
+    EXPECT_EQ(name(), "ARCHER");
+    EXPECT_STREQ(ReadUnit("H_Footman.Vud").characterName, "EDITED");
+    EXPECT_FALSE(fs::exists("H_Footman.vud")) << "no second file in the table's spelling";
+    EXPECT_STREQ(ReadUnit("H_ARCHER.VUD").characterName, "OTHER");
+
+    core_.SwitchUnit(0);
+    std::strcpy(core_.characterRecord->characterName, "LAST");
+    EXPECT_TRUE(core_.SaveAll());
+    EXPECT_STREQ(ReadUnit("h_peasant.VUD").characterName, "LAST");
+    EXPECT_FALSE(fs::exists("H_Peasant.vud"));
+    EXPECT_EQ(
+        std::count(hooks_.events.begin(), hooks_.events.end(), Missing(base_ + "H_Footman.vud")),
+        0);
+}
+
+// When the current unit cannot be saved, the switch does not happen: the record keeps the unit
+// and its edits, the failure is reported once with its reason, and nothing else changes.
+TEST_F(UnitSwitching, AFailedSaveKeepsTheCurrentUnitAndItsEdits) {
+    WriteUnit("H_Footman.vud", Unit("FOOT", 1));
+    StartAndClear();
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+    fs::remove("H_Peasant.vud");
+    fs::create_directory("H_Peasant.vud");   // a folder where the file should go
+    core_.characterRecord->characterId = 1;  // the Common page stores the new ID first
+
+    core_.SwitchUnit(1);
+
+    EXPECT_THAT(hooks_.events, ElementsAre(CannotSave(base_ + "H_Peasant.vud")));
+    EXPECT_THAT(hooks_.details, ElementsAre("is a folder"));
+    EXPECT_EQ(core_.currentUnit, 0);
+    EXPECT_EQ(core_.characterRecord->characterId, 0);
+    EXPECT_EQ(core_.currentName, "H_Peasant");
+    EXPECT_EQ(name(), "EDITED");
+    EXPECT_STREQ(ReadUnit("H_Footman.vud").characterName, "FOOT");
+
+    // Once the file can be written, the same switch goes through.
+    fs::remove("H_Peasant.vud");
+    hooks_.events.clear();
+    core_.SwitchUnit(1);
+    EXPECT_EQ(core_.currentUnit, 1);
+    EXPECT_STREQ(ReadUnit("H_Peasant.vud").characterName, "EDITED");
+    EXPECT_THAT(hooks_.events, ElementsAre("rebind unit pages", Title("H_Footman.vud")));
 }
 
 TEST_F(UnitSwitching, IdsOutsideTheListAreIgnored) {

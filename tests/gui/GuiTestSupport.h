@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <deque>
 #include <filesystem>
 #include <optional>
@@ -31,7 +32,19 @@ namespace vud::test {
 
 class RecordingPrompts : public UserPrompts {
 public:
-    void Message(QWidget*, const QString& text) override { messages.push_back(text); }
+    void Message(QWidget*, const QString& text, const QString& detail = {}) override {
+        messages.push_back(text);
+        details.push_back(detail);
+    }
+    bool Confirm(QWidget*, const QString& text, const QString& first,
+                 const QString& second) override {
+        questions.push_back(text + QStringLiteral(" [") + first + QStringLiteral(" | ") + second +
+                            u']');
+        if (answers.empty()) return false;  // the default answer
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
     std::optional<QString> SaveFileName(QWidget*, const QString& filter) override {
         filters.push_back(filter);
         if (fileNames.empty()) return std::nullopt;
@@ -44,6 +57,9 @@ public:
     }
 
     QStringList messages;
+    QStringList details;  // the detail of each message, empty when it had none
+    QStringList questions;
+    std::deque<bool> answers;  // answers of the questions; the default when empty
     QStringList filters;
     std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
 };
@@ -94,14 +110,25 @@ inline void TypeNumber(QLineEdit* edit, int value) {
     }
 }
 
-// One notch of the mouse wheel over a widget, as the window system delivers it (negative: toward
-// the user).
-inline void Wheel(QWidget* over, int delta) {
-    const QPointF pos(over->width() / 2.0, over->height() / 2.0);
-    QWheelEvent event(pos, over->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
+// The mouse wheel over a widget, delivered as the window system does: the event goes to the
+// window, which hands it to the widget under the pointer, and from there it travels up the parents
+// until one accepts it. delta is in eighths of a degree (120 = one notch; negative: toward the
+// user). The widget's window is shown first.
+inline void Wheel(QWidget* over, int delta, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
+    QWidget* top = over->window();
+    if (!top->isVisible()) {
+        top->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
+    }
+    const QPoint inOver(over->width() / 2, over->height() / 2);
+    ASSERT_EQ(top->childAt(over->mapTo(top, inOver)), over == top ? nullptr : over)
+        << "another widget lies over the point";
+    const QPointF pos(over->mapTo(top, inOver));
+    QWheelEvent event(pos, top->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, phase, false);
     QSpontaneKeyEvent::setSpontaneous(&event);
-    QApplication::sendEvent(over, &event);
+    // notify keeps the event spontaneous, as QTest does for its key and mouse events.
+    QApplication::instance()->notify(top->windowHandle(), &event);
 }
 
 // Text committed by an input method, the way Korean is typed.

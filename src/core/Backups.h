@@ -1,0 +1,49 @@
+#pragma once
+// Copies of the data files as they were before this run of the editor first replaced them. The
+// copies of one run go into one folder, .vudtool-backup/<YYYYMMDD-HHMMSS>/ in the base directory,
+// made when the first copy is needed; only the newest run folders are kept.
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+
+namespace vud {
+
+inline constexpr char kBackupFolderName[] = ".vudtool-backup";
+
+// The local time now as "YYYYMMDD-HHMMSS", the name of a run folder.
+std::string LocalTimeStamp();
+
+class RunBackups {
+public:
+    // Run folders kept, this run's included.
+    static constexpr std::size_t kKeptRuns = 20;
+    using StampFunction = std::function<std::string()>;
+
+    explicit RunBackups(StampFunction stamp = LocalTimeStamp);
+
+    // The folder that holds .vudtool-backup: a path ending in '/', or empty for the working
+    // directory.
+    void SetBaseDirectory(const std::string& base) { base_ = base; }
+
+    // Call before target is replaced: copies it into this run's folder, unless it does not exist
+    // or this run has copied it already. False, with the reason, when the copy cannot be made;
+    // the target must then be left as it is.
+    bool BeforeReplacing(const std::string& target, std::string* reason);
+
+    // This run's folder; empty until the first copy.
+    const std::filesystem::path& RunFolder() const { return runFolder_; }
+
+private:
+    bool MakeRunFolder(std::string* reason);
+    void RemoveOldRuns() const;
+
+    StampFunction stamp_;
+    std::string base_;
+    std::filesystem::path runFolder_;
+    std::set<std::string> copied_;  // the files copied in this run, as absolute paths
+};
+
+}  // namespace vud

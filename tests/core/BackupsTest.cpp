@@ -1,0 +1,168 @@
+// Backups: the first time in a run that the editor replaces a data file, the old file is copied
+// into the run's folder under .vudtool-backup first; a copy that cannot be made stops that save.
+
+#include <cstring>
+
+#include "CoreTestSupport.h"
+#include "core/Backups.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+
+namespace vud::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr char kRun[] = "20240102-030405";
+
+class BackupsTest : public TempFolderTest {
+protected:
+    void SetUp() override {
+        TempFolderTest::SetUp();
+        core_.backups = RunBackups([] { return std::string(kRun); });
+    }
+    fs::path RunFolder() const { return dir_ / kBackupFolderName / kRun; }
+    std::vector<std::string> Backups() const {
+        std::vector<std::string> names;
+        if (!fs::exists(RunFolder())) return names;
+        for (const auto& entry : fs::directory_iterator(RunFolder())) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::vector<std::string> RunFolders() const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(dir_ / kBackupFolderName)) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+};
+
+TEST_F(BackupsTest, EachReplacedFileIsCopiedOnceBeforeItsFirstReplacement) {
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    WriteUnit("H_Footman.vud", Unit("FOOT", 1));
+    MenuTable menu;
+    InitMenuTable(menu);
+    menu.buttonCount = 3;
+    ASSERT_TRUE(SaveMenuFile("QovButton.wbx", menu).ok);
+    const auto peasant = ReadBytes("H_Peasant.vud");
+    const auto footman = ReadBytes("H_Footman.vud");
+    const auto menuBytes = ReadBytes("QovButton.wbx");
+    StartAndClear();
+    EXPECT_FALSE(fs::exists(kBackupFolderName)) << "no folder before a file is replaced";
+
+    std::strcpy(core_.characterRecord->characterName, "FIRST");
+    core_.SwitchUnit(1);  // replaces H_Peasant.vud
+    std::strcpy(core_.characterRecord->characterName, "SECOND");
+    core_.SwitchUnit(0);  // replaces H_Footman.vud
+    std::strcpy(core_.characterRecord->characterName, "THIRD");
+    core_.SaveUnit();  // replaces H_Peasant.vud again: the first old state stays in the backup
+    EXPECT_TRUE(core_.SaveAll());  // QovMUA.jtp is new: nothing to copy
+
+    EXPECT_THAT(Backups(), ElementsAre("H_Footman.vud", "H_Peasant.vud", "QovButton.wbx"));
+    EXPECT_EQ(ReadBytes(RunFolder() / "H_Peasant.vud"), peasant);
+    EXPECT_EQ(ReadBytes(RunFolder() / "H_Footman.vud"), footman);
+    EXPECT_EQ(ReadBytes(RunFolder() / "QovButton.wbx"), menuBytes);
+    EXPECT_STREQ(ReadUnit("H_Peasant.vud").characterName, "THIRD");
+    EXPECT_THAT(hooks_.details, IsEmpty());
+}
+
+TEST_F(BackupsTest, NothingIsCopiedWhenNoFileIsReplaced) {
+    core_.Startup();
+    EXPECT_TRUE(core_.SaveAll());
+    EXPECT_TRUE(fs::exists("QovMUA.jtp"));
+    EXPECT_FALSE(fs::exists(kBackupFolderName));
+}
+
+// Only the newest run folders are kept, this run's among them; other entries are left alone.
+TEST_F(BackupsTest, TheNewestTwentyRunFoldersAreKept) {
+    fs::create_directories(fs::path(kBackupFolderName) / "notes");
+    WriteBytes(fs::path(kBackupFolderName) / "readme.txt", {'x'});
+    std::vector<std::string> older;
+    for (int day = 1; day <= 25; ++day) {
+        char name[32];
+        std::snprintf(name, sizeof name, "202312%02d-120000", day);
+        older.push_back(name);
+        fs::create_directories(fs::path(kBackupFolderName) / name);
+        WriteBytes(fs::path(kBackupFolderName) / name / "H_Peasant.vud", {1, 2, 3});
+    }
+    // A folder named for a later time (a clock set wrong) does not push this run's folder out.
+    fs::create_directories(fs::path(kBackupFolderName) / "20990101-000000");
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    StartAndClear();
+
+    EXPECT_TRUE(core_.SaveAll());
+
+    std::vector<std::string> expected(older.end() - 18, older.end());
+    expected.push_back(kRun);
+    expected.push_back("20990101-000000");
+    expected.push_back("notes");
+    expected.push_back("readme.txt");
+    EXPECT_EQ(RunFolders(), expected);
+    EXPECT_THAT(Backups(), ElementsAre("H_Peasant.vud"));
+}
+
+// Two runs started in the same second keep their copies apart.
+TEST_F(BackupsTest, ASecondRunInTheSameSecondGetsItsOwnFolder) {
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    StartAndClear();
+    EXPECT_TRUE(core_.SaveAll());
+    {
+        EditorCore second(hooks_);
+        second.backups = RunBackups([] { return std::string(kRun); });
+        hooks_.core = &second;
+        second.Startup();
+        EXPECT_TRUE(second.SaveAll());
+        hooks_.core = &core_;
+    }
+    const std::vector<std::string> runs = RunFolders();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0], kRun);
+    EXPECT_EQ(runs[1].rfind(kRun, 0), 0u) << runs[1];
+}
+
+// A copy that cannot be made is reported with the save's message and a reason, and the file is
+// not replaced; a unit switch waiting for that save does not happen.
+TEST_F(BackupsTest, ACopyThatCannotBeMadeStopsTheSave) {
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    WriteUnit("H_Footman.vud", Unit("FOOT", 1));
+    const auto peasant = ReadBytes("H_Peasant.vud");
+    StartAndClear();
+    WriteBytes(kBackupFolderName, {'x'});  // a file where the backup folder should go
+    std::strcpy(core_.characterRecord->characterName, "EDITED");
+
+    core_.SwitchUnit(1);
+    core_.SaveUnit();
+    EXPECT_FALSE(core_.SaveAll());
+
+    const std::string unit = base_ + "H_Peasant.vud";
+    EXPECT_THAT(hooks_.events, ElementsAre(CannotSave(unit), CannotSave("H_Peasant.vud"),
+                                           Title("H_Peasant.vud"), CannotSave(unit)));
+    ASSERT_EQ(hooks_.details.size(), 3u);
+    for (const std::string& detail : hooks_.details) {
+        EXPECT_NE(detail.find("backup"), std::string::npos) << detail;
+    }
+    EXPECT_EQ(ReadBytes("H_Peasant.vud"), peasant);
+    EXPECT_EQ(core_.currentUnit, 0);
+    EXPECT_STREQ(core_.characterRecord->characterName, "EDITED");
+    EXPECT_TRUE(fs::exists("QovButton.wbx")) << "new files need no copy";
+}
+
+TEST(BackupStamp, LocalTimeHasTheRunFolderForm) {
+    const std::string stamp = LocalTimeStamp();
+    ASSERT_EQ(stamp.size(), 15u) << stamp;
+    for (std::size_t i = 0; i < stamp.size(); ++i) {
+        if (i == 8) {
+            EXPECT_EQ(stamp[i], '-');
+        } else {
+            EXPECT_TRUE(stamp[i] >= '0' && stamp[i] <= '9') << stamp;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vud::test
