@@ -3,6 +3,7 @@
 #include <QComboBox>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/GameNames.h"
 
@@ -119,21 +120,6 @@ CCommonPro::CCommonPro(UserPrompts& prompts, QWidget* parent) : CPage(kTemplate,
                                   {IDC_USE_MANA_FLAG, &R::useManaFlag, ListPosition()},
                               });
     exchange_.After(IDC_CHARACTER_ID, [this] { OnCharacterIdStored(); });
-
-    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        child->installEventFilter(this);
-    }
-}
-
-bool CCommonPro::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel) {
-        auto* list = qobject_cast<QComboBox*>(watched);
-        if (!list || !list->hasFocus()) {
-            wheelEvent(static_cast<QWheelEvent*>(event));
-            return true;
-        }
-    }
-    return CPage::eventFilter(watched, event);
 }
 
 void CCommonPro::Bind(CharacterRecord* record) {
@@ -143,21 +129,24 @@ void CCommonPro::Bind(CharacterRecord* record) {
 
 void CCommonPro::OnCharacterIdStored() {
     // The new ID switches units; the page then shows what the record holds (the previous unit's
-    // values when the new unit has no file).
+    // values when the new unit has no file; the current unit, ID included, when the switch was
+    // refused because the current unit could not be saved).
     if (mainWindow_) mainWindow_->SwitchUnit(record_->characterId);
     exchange_.LoadAndShow();
 }
 
 void CCommonPro::wheelEvent(QWheelEvent* event) {
-    // Toward the user (a negative delta) the next ID, away from the user the previous one.
-    const int delta = event->angleDelta().y();
-    if (delta != 0) {
-        auto* ids = Control<QComboBox>(IDC_CHARACTER_ID);
-        ids->setCurrentIndex(
-            std::clamp(ids->currentIndex() + (delta < 0 ? 1 : -1), 0, kCharacterIdCount - 1));
+    event->accept();
+    const int notches = wheelNotches_.Add(*event);
+    // Toward the user (negative) the next ID, away from the user the previous one.
+    const int step = notches < 0 ? 1 : -1;
+    auto* ids = Control<QComboBox>(IDC_CHARACTER_ID);
+    for (int i = 0; i < std::abs(notches); ++i) {
+        const int next = std::clamp(ids->currentIndex() + step, 0, kCharacterIdCount - 1);
+        ids->setCurrentIndex(next);
         exchange_.Notify(IDC_CHARACTER_ID);
+        if (ids->currentIndex() != next) break;  // the switch was refused: the list went back
     }
-    QWidget::wheelEvent(event);
 }
 
 }  // namespace vud

@@ -7,6 +7,7 @@
 
 #include "data/CharacterRecord.h"
 #include "pages/Page.h"
+#include "pages/WheelNotches.h"
 
 namespace vud {
 
@@ -49,16 +50,16 @@ public:
     bool IsBound() const override { return record_ != nullptr; }
 
 protected:
+    // The wheel over the page or any of its controls, except a list that has the focus (which
+    // steps through its own entries), steps through the character IDs, one per notch.
     void wheelEvent(QWheelEvent* event) override;
-    // The wheel over any control of the page reaches the page, except over a list that has the
-    // focus, which steps through its own entries.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void OnCharacterIdStored();
 
     CharacterRecord* record_ = nullptr;
     UnitSwitcher* mainWindow_ = nullptr;
+    WheelNotches wheelNotches_;
 };
 
 }  // namespace vud

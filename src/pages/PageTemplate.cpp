@@ -1,11 +1,13 @@
 #include "pages/PageTemplate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,11 +16,13 @@
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "data/Cp949.h"
 #include "pages/SpinButton.h"
+#include "pages/WheelNotches.h"
 #include "sheets/ControlId.h"
 
 namespace vud {
@@ -45,31 +49,73 @@ constexpr FaceMapping kFaceMappings[] = {
     {"궁서체", "NanumMyeongjo"},
 };
 
-// A list only reacts to the wheel while it has the focus, as on the platform the templates come
-// from; otherwise the wheel goes on to the page.
-class WheelNeedsFocus : public QObject {
+// A list takes the wheel only while it has the focus, and then steps one entry per notch; without
+// the focus the wheel travels on to the page, as on the platform the templates come from.
+class ListWheel : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Wheel) {
-            auto* w = static_cast<QWidget*>(watched);
-            if (!w->hasFocus()) {
-                if (QWidget* parent = w->parentWidget()) QCoreApplication::sendEvent(parent, event);
-                return true;
-            }
+        if (event->type() != QEvent::Wheel || passing_) return false;
+        auto* list = static_cast<QComboBox*>(watched);
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        if (!list->hasFocus()) {
+            wheel->ignore();  // not taken: Qt hands it on to the parent
+            return true;
         }
-        return false;
+        const int notches = notches_.Add(*wheel);
+        passing_ = true;
+        for (int i = 0; i < std::abs(notches); ++i) {
+            QWheelEvent notch(wheel->position(), wheel->globalPosition(), QPoint(),
+                              QPoint(0, notches > 0 ? WheelNotches::kNotch : -WheelNotches::kNotch),
+                              wheel->buttons(), wheel->modifiers(), Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(list, &notch);
+        }
+        passing_ = false;
+        wheel->accept();
+        return true;
+    }
+
+private:
+    WheelNotches notches_;
+    bool passing_ = false;
+};
+
+// A page's push button is never a default button, so Enter in a box, a list or on the spin
+// arrows presses nothing; with the focus, Enter presses it, as the space bar does.
+class PagePushButton : public QPushButton {
+public:
+    PagePushButton(const QString& text, QWidget* parent) : QPushButton(text, parent) {
+        setAutoDefault(false);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            click();
+            return;
+        }
+        QPushButton::keyPressEvent(event);
     }
 };
 
-QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, bool editable) {
+QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, const DialogUnits& du) {
     auto* combo = new QComboBox(&page);
+    const bool editable = c.kind == ControlKind::DropCombo;
     combo->setEditable(editable);
     if (editable) combo->setInsertPolicy(QComboBox::NoInsert);
     for (const char* item : c.items) combo->addItem(QString::fromUtf8(item));
     combo->setCurrentIndex(-1);
     combo->setFocusPolicy(Qt::StrongFocus);
-    combo->installEventFilter(new WheelNeedsFocus(combo));
+    combo->installEventFilter(new ListWheel(combo));
+    // The template's height includes the dropped-down part: the list drops down below the box
+    // with as many rows as fit there (styles that open the list over the box, filling the
+    // screen, are told not to).
+    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    const int closed = std::clamp(combo->sizeHint().height(), du.Y(12), du.Y(14));
+    const int row = std::max(
+        1, combo->count() > 0 ? combo->view()->sizeHintForRow(0) : combo->fontMetrics().height());
+    combo->setMaxVisibleItems(std::max(1, (du.Y(c.h) - closed) / row));
     return combo;
 }
 
@@ -140,16 +186,13 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
             }
             case ControlKind::DropList:
             case ControlKind::DropCombo: {
-                QComboBox* combo = MakeCombo(page, c, c.kind == ControlKind::DropCombo);
-                // The template's height includes the dropped-down part: as many rows as fit.
-                const int closed = std::clamp(combo->sizeHint().height(), du.Y(12), du.Y(14));
-                combo->setMaxVisibleItems(std::max(1, (c.h - 14) / 8));
-                rect.setHeight(closed);
+                QComboBox* combo = MakeCombo(page, c, du);
+                rect.setHeight(std::clamp(combo->sizeHint().height(), du.Y(12), du.Y(14)));
                 w = combo;
                 break;
             }
             case ControlKind::PushButton:
-                w = new QPushButton(text, &page);
+                w = new PagePushButton(text, &page);
                 break;
             case ControlKind::RadioButton:
                 w = new QRadioButton(text, &page);

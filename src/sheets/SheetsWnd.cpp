@@ -1,5 +1,6 @@
 #include "sheets/SheetsWnd.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFontMetrics>
@@ -7,9 +8,11 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QRegion>
+#include <QShortcut>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTimer>
+#include <algorithm>
 
 #include "sheets/ControlId.h"
 #include "sheets/SheetEvents.h"
@@ -222,6 +225,29 @@ void CSheetsWnd::OnCreate(QWidget* strip) {
 
     tabArea_ = client;
     tabArea_.setLeft(2 * h + 2);
+
+    // The page keys work wherever the focus is in the strip's window.
+    const struct {
+        QKeySequence keys;
+        int direction;
+    } pageKeys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1},
+    };
+    for (const auto& key : pageKeys) {
+        auto* shortcut = new QShortcut(key.keys, strip);
+        shortcut->setContext(Qt::WindowShortcut);
+        const int direction = key.direction;
+        // Shift+Tab arrives as Backtab on some systems and Tab on others; should both forms
+        // match one key press, Qt reports it as ambiguous, which moves the same way.
+        for (auto signal : {&QShortcut::activated, &QShortcut::activatedAmbiguously}) {
+            QObject::connect(shortcut, signal, this,
+                             [this, direction] { ActivateNeighbour(direction); });
+        }
+    }
 }
 
 void CSheetsWnd::OnStripDestroyed() {
@@ -399,13 +425,61 @@ QWidget* CSheetsWnd::SheetFromPoint(QPoint point) {
 void CSheetsWnd::OnLButtonDown(QPoint point) {
     if (!PtInRect(tabArea_, point)) return;
     QWidget* hit = SheetFromPoint(point);
-    if (!hit) return;
+    if (hit) ActivateSheet(hit);
+}
+
+void CSheetsWnd::ActivateSheet(QWidget* sheet) {
     QWidget* active = GetActiveSheet();
-    if (hit == active) return;
-    hit->show();
-    QCoreApplication::postEvent(hit, new QEvent(kSheetShownEvent));
-    if (active) active->hide();
+    if (sheet == active) return;
+    sheet->show();
+    QCoreApplication::postEvent(sheet, new QEvent(kSheetShownEvent));
+    if (active) {
+        // Hiding the sheet that holds the focus would make Qt pass the focus on to the next box
+        // in the tab order, inside the sheet just shown, with its text selected. The focus goes
+        // to the parent instead, and the sheet shown keeps its boxes as they are.
+        QWidget* focus = QApplication::focusWidget();
+        if (focus && active->isAncestorOf(focus) && parent_)
+            parent_->setFocus(Qt::OtherFocusReason);
+        active->hide();
+    }
     if (wnd_) wnd_->update();
+}
+
+void CSheetsWnd::ActivateNeighbour(int direction) {
+    std::vector<QWidget*> sheets;
+    for (QWidget* sheet = GetFirstSheet(); sheet; sheet = GetNextSheet()) sheets.push_back(sheet);
+    if (sheets.empty()) return;
+    const auto count = static_cast<std::ptrdiff_t>(sheets.size());
+    const auto at = std::find(sheets.begin(), sheets.end(), GetActiveSheet()) - sheets.begin();
+    // With no active sheet, the next one is the first and the previous one the last.
+    const std::ptrdiff_t from = at == count ? (direction > 0 ? -1 : 0) : at;
+    QWidget* target =
+        sheets[static_cast<std::size_t>(((from + direction) % count + count) % count)];
+    ActivateSheet(target);
+    ScrollTabIntoView(target);
+}
+
+void CSheetsWnd::ScrollTabIntoView(QWidget* sheet) {
+    std::vector<TabGeometry> tabs = Tabs();
+    int total = 0;
+    for (const TabGeometry& t : tabs) total += t.labelWidth + 14;
+    const auto tab = std::find_if(tabs.begin(), tabs.end(),
+                                  [sheet](const TabGeometry& t) { return t.sheet == sheet; });
+    if (tab == tabs.end()) return;
+    const int width = tabArea_.width();
+    // The tab box at offset 0; the arrows' limits apply.
+    const int left = tab->tabBox.left() - scrollOffset_;
+    const int right = tab->tabBox.left() + tab->tabBox.width() - scrollOffset_;
+    int offset = scrollOffset_;
+    while (left + offset < 0 && offset + kScrollStep <= 0) offset += kScrollStep;
+    while (right + offset > width && -(offset - kScrollStep) < total &&
+           left + offset - kScrollStep >= 0) {
+        offset -= kScrollStep;
+    }
+    if (offset != scrollOffset_) {
+        scrollOffset_ = offset;
+        if (wnd_) wnd_->update();
+    }
 }
 
 }  // namespace vud

@@ -76,6 +76,10 @@ public:
     void OnHScroll(int code, QWidget* source);
     // A left button press on the strip window, in strip coordinates.
     void OnLButtonDown(QPoint point);
+    // The next (+1) or previous (-1) sheet after the active one, round from either end, shown as
+    // a click on its tab shows it, with its tab scrolled into view. Ctrl+Tab and Ctrl+PgDn go to
+    // the next sheet, Ctrl+Shift+Tab and Ctrl+PgUp to the previous one.
+    void ActivateNeighbour(int direction);
 
     // The strip window (control ID 4096), or null before CreateStrip / after the parent died.
     QWidget* StripWindow() const;
@@ -97,6 +101,11 @@ private:
     // What the strip window's creation sets up: font, arrow control and tab area.
     void OnCreate(QWidget* strip);
     void OnStripDestroyed();
+    // What a click on a sheet's tab does: show it, post the sheet-shown notice to it, hide the
+    // active sheet. The keyboard focus is not moved into the sheet shown.
+    void ActivateSheet(QWidget* sheet);
+    // Scrolls the tabs in arrow steps until the sheet's tab lies inside the tab area.
+    void ScrollTabIntoView(QWidget* sheet);
     void PaintStrip(QPainter& dc);
     std::vector<TabGeometry> TabsFrom(int firstX0, const QFontMetrics& metrics);
     QFontMetrics Metrics() const;

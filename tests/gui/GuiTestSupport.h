@@ -17,6 +17,7 @@
 #include <deque>
 #include <filesystem>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,11 @@
 #include "pages/UserPrompts.h"
 #include "sheets/SheetEvents.h"
 #include "support/TempDir.h"
+
+// Texts in failure output as text.
+inline void PrintTo(const QString& text, std::ostream* os) {
+    *os << '"' << text.toStdString() << '"';
+}
 
 namespace vud::test {
 
@@ -121,8 +127,10 @@ inline void Wheel(QWidget* over, int delta, Qt::ScrollPhase phase = Qt::NoScroll
         ASSERT_TRUE(QTest::qWaitForWindowExposed(top));
     }
     const QPoint inOver(over->width() / 2, over->height() / 2);
-    ASSERT_EQ(top->childAt(over->mapTo(top, inOver)), over == top ? nullptr : over)
-        << "another widget lies over the point";
+    if (over != top) {
+        QWidget* hit = top->childAt(over->mapTo(top, inOver));
+        ASSERT_TRUE(hit == over || over->isAncestorOf(hit)) << "another widget lies over the point";
+    }
     const QPointF pos(over->mapTo(top, inOver));
     QWheelEvent event(pos, top->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
                       Qt::NoModifier, phase, false);

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFontMetrics>
 #include <QImage>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QStyle>
@@ -242,6 +243,80 @@ TEST_F(SheetsTest, ClickShowsTheSheetPostsOnceAndHidesThePrevious) {
     for (QWidget* s : sheets) EXPECT_EQ(s->geometry(), geometry);
     EXPECT_TRUE(okButton->isVisible());
     EXPECT_TRUE(cancelButton->isVisible());
+}
+
+// Ctrl+Tab and Ctrl+PgDn go to the next sheet, Ctrl+Shift+Tab and Ctrl+PgUp to the previous one,
+// round from either end, exactly as a click on the tab does. The keyboard focus does not move
+// into the sheet shown.
+TEST_F(SheetsTest, PageKeysMoveToTheNextAndPreviousSheetLikeAClick) {
+    auto* edit = new QLineEdit(QStringLiteral("typed"), sheets[0]);
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    edit->setFocus();
+    std::vector<std::unique_ptr<ShownCounter>> counters;
+    for (QWidget* s : sheets) {
+        counters.push_back(std::make_unique<ShownCounter>());
+        s->installEventFilter(counters.back().get());
+    }
+    const QObjectList order = dlg.children();
+    const QRect geometry = sheets[0]->geometry();
+    auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+        QTest::keyClick(target, key, modifiers);
+        Settle();
+    };
+    const Qt::KeyboardModifiers ctrl = Qt::ControlModifier;
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::size_t shown;
+    } steps[] = {
+        {Qt::Key_Tab, ctrl, 1},          {Qt::Key_PageDown, ctrl, 2}, {Qt::Key_Tab, ctrl, 3},
+        {Qt::Key_Tab, ctrl, 4},          {Qt::Key_PageDown, ctrl, 0}, {Qt::Key_PageUp, ctrl, 4},
+        {Qt::Key_Backtab, ctrlShift, 3}, {Qt::Key_Tab, ctrlShift, 2}, {Qt::Key_PageUp, ctrl, 1},
+    };
+    std::vector<int> posted(sheets.size(), 0);
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.shown);
+        press(step.key, step.modifiers);
+        ++posted[step.shown];
+        EXPECT_EQ(Visible(), sheets[step.shown]);
+        for (std::size_t i = 0; i < sheets.size(); ++i) EXPECT_EQ(counters[i]->count, posted[i]);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus == nullptr || !sheets[step.shown]->isAncestorOf(focus))
+            << "the focus stays out of the sheet shown";
+    }
+    EXPECT_EQ(dlg.children(), order);
+    for (QWidget* s : sheets) EXPECT_EQ(s->geometry(), geometry);
+    EXPECT_EQ(edit->text(), QStringLiteral("typed"));
+}
+
+// A sheet reached by the keys has its tab scrolled into view, also round from the first tab to
+// the last and back.
+TEST_F(SheetsTest, PageKeysScrollTheActiveTabIntoView) {
+    dlg.resize(2 * h + 2 + 80, 300);
+    Settle();
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto tabVisible = [&](std::size_t index) {
+        const CSheetsWnd::TabGeometry tab = strip.Tabs()[index];
+        return tab.tabBox.left() >= 0 && tab.tabBox.right() < strip.TabArea().width();
+    };
+    ASSERT_FALSE(tabVisible(4));
+    const struct {
+        Qt::Key key;
+        std::size_t shown;
+    } steps[] = {{Qt::Key_PageUp, 4},   {Qt::Key_PageDown, 0}, {Qt::Key_PageDown, 1},
+                 {Qt::Key_PageDown, 2}, {Qt::Key_PageDown, 3}, {Qt::Key_PageDown, 4}};
+    for (const auto& step : steps) {
+        QTest::keyClick(&dlg, step.key, Qt::ControlModifier);
+        Settle();
+        ASSERT_EQ(Visible(), sheets[step.shown]);
+        EXPECT_TRUE(tabVisible(step.shown)) << step.shown << " offset " << strip.ScrollOffset();
+        EXPECT_LE(strip.ScrollOffset(), 0);
+        EXPECT_EQ(strip.ScrollOffset() % CSheetsWnd::kScrollStep, 0);
+    }
 }
 
 TEST_F(SheetsTest, ArrowsMoveBySixteenWithinTheLimits) {
