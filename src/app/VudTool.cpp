@@ -1,11 +1,14 @@
 #include "app/VudTool.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
+#include <QSessionManager>
 #include <QWidget>
 
 #include "app/DialogPrompts.h"
+#include "app/QuitSignals.h"
 #include "app/VudToolDlg.h"
 #include "sheets/SheetEvents.h"
 
@@ -14,8 +17,14 @@ namespace vud {
 bool CVudToolApp::InitInstance() {
     DialogPrompts prompts;
     CVudToolDlg dlg(prompts);
+    // A termination signal or the end of the desktop session closes the window the normal way.
+    QuitSignalNotifier quitSignals([&dlg] { dlg.EndSession(); });
+    QObject::connect(qApp, &QGuiApplication::commitDataRequest, &dlg,
+                     [&dlg](QSessionManager&) { dlg.EndSession(); });
     dlg.OnInitDialog();
-    dlg.exec();
+    if (!dlg.ended()) dlg.exec();
+    // The event loop may also end without the window closing (the application told to quit).
+    if (!dlg.ended()) dlg.EndSession();
     return false;
 }
 

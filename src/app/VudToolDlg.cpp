@@ -4,12 +4,17 @@
 #include <utility>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
+#include <QScreen>
 #include <QShortcut>
+#include <QStyle>
+#include <QTimer>
+#include <algorithm>
 
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
@@ -64,6 +69,11 @@ constexpr PageEntry kPageList[] = {
     PageEntry::Empty<134>(),  // Button
 };
 
+constexpr char kCloseAnywayQuestion[] =
+    "저장하지 못한 화일이 있습니다.\n그래도 끝내면 저장하지 못한 내용은 없어집니다.";
+constexpr char kCloseAnyway[] = "그래도 끝내기";
+constexpr char kBackToEditor[] = "편집으로 돌아가기";
+
 }  // namespace
 
 CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
@@ -77,6 +87,7 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     setFont(TemplateFont("굴림", 9));
     const DialogUnits du(font());
     resize(du.X(kMainTemplateWidth), du.Y(kMainTemplateHeight));
+    FitToScreen();
 
     // The accelerators the menu texts name: Ctrl+S saves; Ctrl+O is taken and does nothing.
     // Ctrl+N has no accelerator.
@@ -87,6 +98,17 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
 }
 
 CVudToolDlg::~CVudToolDlg() = default;
+
+void CVudToolDlg::FitToScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen) return;
+    // The window manager's frame is not known before the window is shown: leave room for a
+    // title bar and borders.
+    const int frame = 8;
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const QSize room = screen->availableGeometry().size() - QSize(2 * frame, titleBar + 2 * frame);
+    resize(std::min(width(), room.width()), std::min(height(), room.height()));
+}
 
 void CVudToolDlg::OnInitDialog() {
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
@@ -116,7 +138,7 @@ QMenu* CVudToolDlg::ContextMenu() {
 }
 
 void CVudToolDlg::OnCommand(int commandId) {
-    if (ended_) return;
+    if (ended_ || unattended_) return;
     switch (commandId) {
         case ID_FILE_NEW:
             core_.NewData();
@@ -141,21 +163,51 @@ void CVudToolDlg::OnCommand(int commandId) {
     }
 }
 
-void CVudToolDlg::SaveAllOnce() {
-    if (ended_) return;
+bool CVudToolDlg::SaveAllBeforeEnding() {
+    if (ended_) return true;
+    if (asking_) return false;
+    if (!core_.SaveAll() && !unattended_) {
+        asking_ = true;
+        const bool closeAnyway =
+            prompts_.Confirm(this, QString::fromUtf8(kCloseAnywayQuestion),
+                             QString::fromUtf8(kCloseAnyway), QString::fromUtf8(kBackToEditor));
+        asking_ = false;
+        // The session may have ended while the question was open: then nobody is there to go
+        // back to the editor.
+        if (!closeAnyway && !unattended_) return false;
+    }
     ended_ = true;
-    core_.SaveAll();
+    return true;
 }
 
 void CVudToolDlg::Exit() {
-    SaveAllOnce();
-    done(QDialog::Accepted);
+    if (SaveAllBeforeEnding()) done(QDialog::Accepted);
 }
 
 void CVudToolDlg::closeEvent(QCloseEvent* event) {
-    SaveAllOnce();
+    if (!SaveAllBeforeEnding()) {
+        event->ignore();
+        return;
+    }
     done(QDialog::Accepted);
     event->accept();
+}
+
+void CVudToolDlg::EndSession() {
+    unattended_ = true;
+    if (ended_) return;
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != this) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+            dialog->reject();
+        } else {
+            modal->close();
+        }
+        QTimer::singleShot(0, this, &CVudToolDlg::EndSession);
+        return;
+    }
+    close();
 }
 
 void CVudToolDlg::contextMenuEvent(QContextMenuEvent* event) {
@@ -191,10 +243,12 @@ void CVudToolDlg::SwitchUnit(std::int32_t index) {
 }
 
 void CVudToolDlg::ShowMessage(const std::string& text, const std::string& detail) {
-    prompts_.Message(this, QString::fromStdString(text), QString::fromStdString(detail));
+    UserPrompts& prompts = unattended_ ? static_cast<UserPrompts&>(console_) : prompts_;
+    prompts.Message(this, QString::fromStdString(text), QString::fromStdString(detail));
 }
 
 std::optional<std::string> CVudToolDlg::AskSaveFileName() {
+    if (unattended_) return std::nullopt;
     const std::optional<QString> path =
         prompts_.SaveFileName(this, QStringLiteral("VUD 화일 (*.Vud);;모든화일(*.*) (*)"));
     if (!path) return std::nullopt;
@@ -229,8 +283,7 @@ void CVudToolDlg::HandIconsToPages() {
 }
 
 void CVudToolDlg::ReportIconFileFailure(const std::string& path, const std::string& reason) {
-    prompts_.Message(this, QStringLiteral("\"%1\": %2")
-                               .arg(QString::fromStdString(path), QString::fromStdString(reason)));
+    ShowMessage("\"" + path + "\": " + reason);
 }
 
 }  // namespace vud

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include "app/DialogPrompts.h"
 #include "core/EditorCore.h"
 #include "pages/CommonPro.h"
 #include "sheets/SheetsDialog.h"
@@ -60,6 +61,14 @@ public:
     // The pages in tab order, 0 = Common; null outside the list.
     CPage* page(int index) const;
 
+    // The end of the session (logging out, a termination signal): closes the window the normal
+    // way, saving everything, without asking; failures go to standard error. An open message box
+    // or file dialog is closed first, and the window closes once the operation that opened it
+    // has returned.
+    void EndSession();
+    // Everything has been saved for the last time; the window is ending.
+    bool ended() const { return ended_; }
+
     // UnitSwitcher
     void SwitchUnit(std::int32_t index) override;
 
@@ -83,14 +92,21 @@ private:
     void ReportIconFileFailure(const std::string& path, const std::string& reason) override;
 
     void Exit();
-    void SaveAllOnce();
+    // Saves everything, once; after a failed save asks whether to close anyway (unless nobody can
+    // be asked). True when the window may end.
+    bool SaveAllBeforeEnding();
+    // The first size, limited to the screen's available area.
+    void FitToScreen();
 
     UserPrompts& prompts_;
+    ConsolePrompts console_;  // instead of prompts_ once the session is ending
     EditorCore core_;
     CSheetsDialog sheets_;
     std::vector<CPage*> pages_;  // children of the window, in tab order
     QMenu* menu_ = nullptr;
-    bool ended_ = false;  // SaveAll has run; the window is ending
+    bool ended_ = false;       // SaveAll has run; the window is ending
+    bool asking_ = false;      // the close question is open
+    bool unattended_ = false;  // the session is ending: nobody answers any more
 };
 
 }  // namespace vud

@@ -1,16 +1,22 @@
 // vudtool: the unit definition editor. Works on the data files of its working directory.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
 #include <QIcon>
+#include <QSettings>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include "app/DataFolder.h"
+#include "app/QuitSignals.h"
 #include "app/Resources.h"
-
 #include "app/VudTool.h"
 
 namespace {
@@ -20,6 +26,8 @@ constexpr char kUsage[] =
     "Edit the game's unit definition files (*.vud), QovButton.wbx and QovMUA.jtp in DIR\n"
     "(default: the current directory). Everything is saved when the window is closed.\n"
     "\n"
+    "  --choose-folder    ask for the data folder first, offering the one used last;\n"
+    "                     cancelling ends the program without saving anything\n"
     "  --screenshot FILE  start on the data without a window, write a PNG picture of the\n"
     "                     main window to FILE and end without saving anything\n"
     "  --page N           with --screenshot: show page N (0 = Common ... 7 = Button)\n"
@@ -44,6 +52,7 @@ int Fail(const std::string& message) {
 int main(int argc, char** argv) {
     std::string dir;
     std::string screenshot;
+    bool chooseFolder = false;
     int page = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
@@ -54,6 +63,10 @@ int main(int argc, char** argv) {
         if (arg == "--version") {
             std::puts("vudtool 1.0");
             return 0;
+        }
+        if (arg == "--choose-folder") {
+            chooseFolder = true;
+            continue;
         }
         if (arg == "--screenshot" || arg == "--page") {
             if (i + 1 >= argc) return Fail(std::string(arg) + " needs a value");
@@ -77,6 +90,10 @@ int main(int argc, char** argv) {
         dir = arg;
     }
 
+    if (chooseFolder && (!dir.empty() || !screenshot.empty())) {
+        return Fail("--choose-folder takes no folder and no --screenshot (try --help)");
+    }
+
     // The picture is drawn without a screen.
     if (!screenshot.empty() && !std::getenv("QT_QPA_PLATFORM")) {
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -94,8 +111,16 @@ int main(int argc, char** argv) {
             "start it on a desktop or under xvfb-run");
     }
 
+    // Before anything else, so that a signal during start-up is not lost: the window closes the
+    // normal way (saving everything) once it runs.
+    if (screenshot.empty() && !vud::InstallQuitSignalHandlers()) {
+        std::fprintf(stderr, "vudtool: cannot catch termination signals: %s\n",
+                     std::strerror(errno));
+    }
+
     QApplication app(argc, argv);
     vud::InitResources();
+    QApplication::setOrganizationName(QStringLiteral("VudTool"));
     QApplication::setApplicationName(QStringLiteral("VudTool"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
     vud::CVudToolApp vudTool;
@@ -104,6 +129,18 @@ int main(int argc, char** argv) {
             return Fail("cannot write " + screenshot);
         }
         return 0;
+    }
+    if (chooseFolder) {
+        QSettings settings;
+        const std::optional<QString> folder =
+            vud::ChooseDataFolder(settings, QDir::homePath(), [](const QString& offered) {
+                const QString chosen = QFileDialog::getExistingDirectory(
+                    nullptr, QStringLiteral("VudTool: choose the data folder"), offered);
+                return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
+            });
+        if (!folder) return 0;
+        std::filesystem::current_path(QFile::encodeName(*folder).toStdString(), ec);
+        if (ec) return Fail("cannot work in " + folder->toStdString() + ": " + ec.message());
     }
     vudTool.InitInstance();
     return 0;

@@ -1,6 +1,7 @@
 // The main window on real data files in a temporary working folder: start-up, the road of one
 // edit through the Common page, the File context menu and its shortcuts, Enter and Escape, and
 // saving everything exactly once when the window closes.
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QWheelEvent>
 #include <memory>
 
@@ -19,6 +21,7 @@
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
 #include "pages/LevelPro.h"
+#include "pages/PageTemplate.h"
 #include "sheets/SheetEvents.h"
 
 namespace vud::test {
@@ -47,6 +50,7 @@ protected:
         dlg->show();
         startMessages = prompts.messages;
         prompts.messages.clear();
+        prompts.details.clear();
     }
     ~MainWindow() override {
         if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
@@ -65,6 +69,19 @@ protected:
         QContextMenuEvent event(reason, pos, over->mapToGlobal(pos));
         QApplication::sendEvent(over, &event);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    }
+    // A click on the tab of page index, as the user makes it.
+    void ClickTab(int index) {
+        CSheetsWnd& strip = dlg->sheets();
+        const CSheetsWnd::TabGeometry tab = strip.Tabs()[static_cast<std::size_t>(index)];
+        const QPoint at(strip.TabArea().x() + tab.x0 + tab.labelWidth / 2,
+                        strip.StripWindow()->height() / 2);
+        QTest::mouseClick(strip.StripWindow(), Qt::LeftButton, {}, at);
+        QCoreApplication::processEvents();
+    }
+    QWidget* Focus() {
+        QWidget* focus = QApplication::focusWidget();
+        return focus ? focus : dlg.get();
     }
     QAction* MenuItem(const QString& text) {
         for (QAction* a : dlg->ContextMenu()->actions()) {
@@ -130,6 +147,53 @@ TEST_F(MainWindow, TheWheelOverAnEditBoxSwitchesUnitsAndStopsAtTheEnds) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// One notch is one unit, whatever the wheel sends: the small steps of touchpads and smooth wheels
+// add up to a notch first; turning the other way starts again from nothing.
+TEST_F(MainWindow, SmallWheelStepsAddUpToOneUnitPerNotch) {
+    for (int i = 2; i < 6; ++i) test::WriteUnit(UnitFileTable[i], test::MakeRecord(i, 1000 * i));
+    QLabel* label = dlg->commonPage()->findChild<QLabel*>();
+    const struct {
+        int delta;
+        int index;  // selected after the event
+    } steps[] = {
+        {-30, 0},  {-30, 0}, {-30, 0}, {-30, 1},  // four quarter notches: one unit
+        {-90, 1},  {60, 1},  {60, 0},             // the other way drops what was left over
+        {-240, 2},                                // two notches at once: two units
+        {-119, 2}, {-1, 3},
+    };
+    for (const auto& step : steps) {
+        test::Wheel(label, step.delta);
+        EXPECT_EQ(IdList()->currentIndex(), step.index) << step.delta;
+    }
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("3000"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// A list with the focus steps through its own entries, one per notch; a list without the focus
+// leaves the wheel to the page, which steps through the units.
+TEST_F(MainWindow, AFocusedListTakesTheWheelItselfOnePerNotch) {
+    Activate();
+    auto* style = dlg->commonPage()->Control<QComboBox>(CCommonPro::IDC_OBJECT_STYLE_LAYER);
+    test::Wheel(style, -120);
+    EXPECT_EQ(IdList()->currentIndex(), 1);
+    EXPECT_EQ(style->currentIndex(), dlg->core().characterRecord->objectStyleLayer);
+
+    style->setFocus();
+    const int layer = style->currentIndex();
+    test::Wheel(style, -60);
+    EXPECT_EQ(style->currentIndex(), layer);
+    test::Wheel(style, -60);
+    EXPECT_EQ(style->currentIndex(), layer + 1);
+    EXPECT_EQ(dlg->core().characterRecord->objectStyleLayer, layer + 1);
+    EXPECT_EQ(IdList()->currentIndex(), 1);
+
+    IdList()->setFocus();
+    test::Wheel(IdList(), 120);
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
+}
+
 TEST_F(MainWindow, AUnitWithoutAFileKeepsThePreviousValuesUnderTheNewId) {
     QTest::keyClick(IdList(), Qt::Key_End);  // ID 111 has no file name
     EXPECT_EQ(IdList()->currentIndex(), 111);
@@ -157,6 +221,117 @@ TEST_F(MainWindow, EnterAndEscapeChangeNothingOnAnyPage) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// No push button of a page is a default button: Enter in a box or on the spin arrows changes
+// nothing, also at level 2, where "< Back" would go to level 1. A push button with the focus is
+// pressed by Enter or the space bar.
+TEST_F(MainWindow, EnterAtLevelTwoStaysOnLevelTwo) {
+    Activate();
+    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("3"));
+    ClickTab(2);
+    CLevelPro* level = dlg->levelPage();
+    ASSERT_TRUE(level->isVisible());
+    QTest::mouseClick(level->Control<QPushButton>(CLevelPro::IDC_NEXT), Qt::LeftButton);
+    ASSERT_EQ(level->currentLevel(), 1);
+
+    QLineEdit* addHp = level->Control<QLineEdit>(CLevelPro::IDC_ADD_HP);
+    addHp->setFocus();
+    TypeOver(addHp, QStringLiteral("7"));
+    QWidget* spin = level->Control<QWidget>(CLevelPro::IDC_COMMAND_SPIN);
+    for (QWidget* target : {static_cast<QWidget*>(addHp), spin}) {
+        target->setFocus();
+        for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+            QTest::keyClick(target, key);
+            QTest::keyClick(target, key, Qt::KeypadModifier);
+            EXPECT_EQ(level->currentLevel(), 1) << target->metaObject()->className() << ' ' << key;
+        }
+    }
+    TypeOver(addHp, QStringLiteral("9"));
+    EXPECT_EQ(dlg->core().characterRecord->levels[1].addHp, 9) << "the next value lands on level 2";
+    EXPECT_EQ(dlg->core().characterRecord->levels[0].addHp, 0);
+
+    auto* next = level->Control<QPushButton>(CLevelPro::IDC_NEXT);
+    auto* back = level->Control<QPushButton>(CLevelPro::IDC_BACK);
+    next->setFocus();
+    QTest::keyClick(next, Qt::Key_Return);
+    EXPECT_EQ(level->currentLevel(), 2);
+    back->setFocus();
+    QTest::keyClick(back, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(level->currentLevel(), 1);
+    QTest::keyClick(back, Qt::Key_Space);
+    EXPECT_EQ(level->currentLevel(), 0);
+    for (QPushButton* button : dlg->findChildren<QPushButton*>()) {
+        EXPECT_FALSE(button->isDefault()) << button->text().toStdString();
+    }
+}
+
+TEST_F(MainWindow, EnterInAListChangesNothing) {
+    Activate();
+    IdList()->setFocus();
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(IdList(), key);
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_TRUE(dlg->commonPage()->isVisible());
+}
+
+// Showing a page does not move the keyboard focus into it: typing right away changes nothing
+// there (no box of the new page holds the focus with its text selected).
+TEST_F(MainWindow, ShowingAPageLeavesItsBoxesAlone) {
+    Activate();
+    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("2"));
+    QLineEdit* power = CommonEdit(CCommonPro::IDC_POWER_GAGE);
+    power->setFocus();
+    ClickTab(2);
+    CLevelPro* level = dlg->levelPage();
+    ASSERT_TRUE(level->isVisible());
+    EXPECT_FALSE(level->isAncestorOf(QApplication::focusWidget()));
+    QLineEdit* nextExp = level->Control<QLineEdit>(CLevelPro::IDC_NEXT_EXP);
+    const QString before = nextExp->text();
+    QTest::keyClicks(Focus(), QStringLiteral("5"));
+    EXPECT_EQ(nextExp->text(), before);
+    EXPECT_FALSE(nextExp->hasSelectedText());
+}
+
+TEST_F(MainWindow, CtrlTabReachesTheLevelPage) {
+    Activate();
+    CommonEdit(CCommonPro::IDC_LOAD)->setFocus();
+    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("4"));
+    QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
+    QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->levelPage()->isVisible());
+    EXPECT_FALSE(dlg->commonPage()->isVisible());
+    EXPECT_EQ(dlg->levelPage()->Control<QGroupBox>(CLevelPro::IDC_LEVEL_GROUP)->title(),
+              QStringLiteral("Level 1/4"))
+        << "the page was told it is shown";
+    QTest::keyClick(Focus(), Qt::Key_PageUp, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(dlg->page(1)->isVisible()) << "the Grade page";
+}
+
+// The "Character ID:" list drops down below its box, as high as its template says (the template's
+// height includes the dropped-down part), not over the whole screen.
+TEST_F(MainWindow, TheCharacterIdListDropsDownToItsTemplateHeight) {
+    Activate();
+    IdList()->showPopup();
+    QWidget* popup = IdList()->view()->window();
+    ASSERT_TRUE(popup->isVisible());
+    const QRect dropped = popup->geometry();
+    IdList()->hidePopup();
+    const int row = IdList()->view()->sizeHintForRow(0);
+    const int templateHeight = DialogUnits(dlg->commonPage()->font()).Y(270);
+    EXPECT_LE(dropped.height(), templateHeight - IdList()->height());
+    EXPECT_GT(dropped.height(), templateHeight - IdList()->height() - 2 * row);
+    EXPECT_GE(dropped.top(), IdList()->mapToGlobal(QPoint(0, IdList()->height())).y() - 1)
+        << "below the box";
+}
+
+TEST_F(MainWindow, TheFirstSizeFitsTheAvailableScreen) {
+    const QRect screen = dlg->screen()->availableGeometry();
+    EXPECT_LE(dlg->frameGeometry().width(), screen.width());
+    EXPECT_LE(dlg->frameGeometry().height(), screen.height());
+    EXPECT_TRUE(dlg->sheets().StripWindow()->isVisible());
+}
+
 TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
     dlg->close();
@@ -179,13 +354,121 @@ TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
 
 TEST_F(MainWindow, ExitSavesEveryFileExactlyOnceEvenWhenEveryWriteFails) {
     // With the folder gone every write fails, and each failure is reported: three messages for
-    // one SaveAll.
+    // one SaveAll, then the question, answered with "close anyway".
     fs::remove_all(dir.path());
+    prompts.answers = {true};
     MenuItem(QStringLiteral("&Exit"))->trigger();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(prompts.messages.size(), 3);
+    EXPECT_EQ(prompts.questions.size(), 1);
     dlg->close();
     EXPECT_EQ(prompts.messages.size(), 3);
+    EXPECT_EQ(prompts.questions.size(), 1);
+}
+
+// After a failed save on closing, the editor asks whether to close anyway; going back to the
+// editor is the default, and keeps everything as it was, edits included. A later close saves
+// again. Closing when every save succeeds asks nothing.
+TEST_F(MainWindow, ClosingAfterAFailedSaveAsksAndGoingBackIsTheDefault) {
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
+    fs::create_directory("QovMUA.jtp");  // a folder where the magic file should go
+    const QString failed =
+        QStringLiteral("\"%1\" 저장이 안돼..")
+            .arg(QString::fromStdString((fs::current_path() / "QovMUA.jtp").string()));
+
+    for (int close = 0; close < 2; ++close) {
+        SCOPED_TRACE(close == 0 ? "title bar" : "Exit");
+        prompts.messages.clear();
+        prompts.questions.clear();
+        if (close == 0) {
+            dlg->close();
+        } else {
+            MenuItem(QStringLiteral("&Exit"))->trigger();
+        }
+        EXPECT_EQ(prompts.messages, QStringList{failed}) << "the message comes first";
+        ASSERT_EQ(prompts.questions.size(), 1);
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(CommonEdit(CCommonPro::IDC_LOAD)->text(), QStringLiteral("77"));
+        EXPECT_EQ(dlg->core().characterRecord->load, 77);
+    }
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 77) << "the files that could be written were";
+
+    // Answered "close anyway": the window closes.
+    prompts.answers = {true};
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(prompts.questions.size(), 2);
+}
+
+TEST_F(MainWindow, ClosingAfterAFailedSaveThatWorksTheSecondTimeAsksNoMore) {
+    fs::create_directory("QovMUA.jtp");
+    dlg->close();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    ASSERT_TRUE(dlg->isVisible());
+    fs::remove("QovMUA.jtp");
+    prompts.messages.clear();
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(fs::is_regular_file("QovMUA.jtp"));
+}
+
+// When the current unit cannot be saved, choosing another unit keeps the current one: the list
+// goes back, the edit stays on the page and in the record, the message says why, once.
+TEST_F(MainWindow, AFailedSaveOnAUnitSwitchKeepsTheUnitAndItsEdit) {
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
+    fs::remove(UnitFileTable[0]);
+    fs::create_directory(UnitFileTable[0]);  // a folder where the unit file should go
+    const QString title = dlg->windowTitle();
+
+    QTest::keyClick(IdList(), Qt::Key_Down);
+
+    const QString path = QString::fromStdString((fs::current_path() / UnitFileTable[0]).string());
+    EXPECT_EQ(prompts.messages, QStringList{QStringLiteral("\"%1\" 저장이 안돼..").arg(path)});
+    EXPECT_EQ(prompts.details, QStringList{QStringLiteral("is a folder")});
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_LOAD)->text(), QStringLiteral("77"));
+    EXPECT_EQ(dlg->core().characterRecord->load, 77);
+    EXPECT_EQ(dlg->core().characterRecord->characterId, 0);
+    EXPECT_EQ(dlg->windowTitle(), title);
+
+    // The wheel stops at the refused switch too.
+    prompts.messages.clear();
+    test::Wheel(CommonEdit(CCommonPro::IDC_POWER_GAGE), -3 * 120);
+    EXPECT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+}
+
+// H_Footman.Vud, as Save writes it, is unit 1's file: loaded, then saved in place.
+TEST_F(MainWindow, AUnitFileInAnotherLetterCaseIsLoadedAndSavedInPlace) {
+    fs::rename(UnitFileTable[1], "H_Footman.Vud");
+    QTest::keyClick(IdList(), Qt::Key_Down);
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("2222"));
+    TypeOver(CommonEdit(CCommonPro::IDC_POWER_GAGE), QStringLiteral("2345"));
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(test::ReadUnit("H_Footman.Vud").powerGage, 2345);
+    EXPECT_FALSE(fs::exists("H_Footman.vud"));
+}
+
+// The end of the session (logging out, a termination signal) closes the window the normal way:
+// everything is saved, nothing is asked, failures go to standard error.
+TEST_F(MainWindow, TheEndOfTheSessionSavesEverythingWithoutAsking) {
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("55"));
+    fs::create_directory("QovMUA.jtp");
+    ::testing::internal::CaptureStderr();
+    dlg->EndSession();
+    QCoreApplication::processEvents();
+    const std::string errors = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 55);
+    EXPECT_TRUE(fs::is_regular_file("QovButton.wbx"));
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(prompts.questions.isEmpty());
+    EXPECT_NE(errors.find("QovMUA.jtp\" 저장이 안돼.."), std::string::npos) << errors;
+    EXPECT_NE(errors.find("is a folder"), std::string::npos) << errors;
 }
 
 TEST_F(MainWindow, RightClickAnywhereOpensTheFileMenuAndTheMenuKeyToo) {

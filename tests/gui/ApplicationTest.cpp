@@ -1,0 +1,133 @@
+// The application around the main window: the real message boxes, choosing the data folder, and
+// the end of the program by a signal.
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QTimer>
+#include <csignal>
+#include <fstream>
+#include <thread>
+
+#include "GuiTestSupport.h"
+#include "app/DataFolder.h"
+#include "app/DialogPrompts.h"
+#include "core/GameNames.h"
+
+namespace vud::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs check on the next modal box once it is open; check answers it.
+void WhenABoxOpens(std::function<void(QMessageBox*)> check) {
+    QTimer::singleShot(0, [check] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        check(box);
+    });
+}
+
+TEST(DialogPrompts, AMessageShowsItsReasonBelowTheText) {
+    DialogPrompts prompts;
+    QString text, detail;
+    WhenABoxOpens([&](QMessageBox* box) {
+        text = box->text();
+        detail = box->informativeText();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    prompts.Message(nullptr, QStringLiteral("\"a.vud\" 저장이 안돼.."),
+                    QStringLiteral("Read-only file system"));
+    EXPECT_EQ(text, QStringLiteral("\"a.vud\" 저장이 안돼.."));
+    EXPECT_EQ(detail, QStringLiteral("Read-only file system"));
+}
+
+TEST(DialogPrompts, AQuestionDefaultsToItsSecondAnswer) {
+    DialogPrompts prompts;
+    const QString close = QStringLiteral("Close"), back = QStringLiteral("Back");
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        WhenABoxOpens([&](QMessageBox* box) { QTest::keyClick(box, key); });
+        EXPECT_FALSE(prompts.Confirm(nullptr, QStringLiteral("?"), close, back)) << key;
+    }
+    WhenABoxOpens([&](QMessageBox* box) {
+        for (QAbstractButton* b : box->buttons()) {
+            if (b->text() == close) QTest::mouseClick(b, Qt::LeftButton);
+        }
+    });
+    EXPECT_TRUE(prompts.Confirm(nullptr, QStringLiteral("?"), close, back));
+}
+
+// The folder asked for at start-up: the one used last is offered and the choice remembered;
+// cancelling gives nothing and forgets nothing.
+TEST(ChooseDataFolder, OffersTheLastFolderAndRemembersTheChoice) {
+    test::TempDir dir;
+    fs::create_directory(dir / "data");
+    fs::create_directory(dir / "other");
+    const QString data = QString::fromStdString((dir / "data").string());
+    const QString other = QString::fromStdString((dir / "other").string());
+    const QString home = QString::fromStdString(dir.path().string());
+    QSettings settings(QString::fromStdString((dir / "settings.ini").string()),
+                       QSettings::IniFormat);
+    QStringList offered;
+    auto answer = [&](std::optional<QString> chosen) {
+        return [&offered, chosen](const QString& start) {
+            offered << start;
+            return chosen;
+        };
+    };
+
+    EXPECT_EQ(ChooseDataFolder(settings, home, answer(data)), data);
+    EXPECT_EQ(ChooseDataFolder(settings, home, answer(std::nullopt)), std::nullopt);
+    EXPECT_EQ(ChooseDataFolder(settings, home, answer(other)), other);
+    fs::remove(dir / "other");
+    EXPECT_EQ(ChooseDataFolder(settings, home, answer(std::nullopt)), std::nullopt);
+    EXPECT_EQ(offered, (QStringList{home, data, data, home}));
+}
+
+// A unit folder with unit 0's file; the icon file is missing, so start-up shows a message box.
+class EndBySignal : public ::testing::TestWithParam<int> {};
+
+bool HandlesSignal(qint64 pid, int signal) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("SigCgt:", 0) == 0) {
+            const unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
+            return (mask >> (signal - 1)) & 1u;
+        }
+    }
+    return false;
+}
+
+TEST_P(EndBySignal, SavesEverythingAndEndsNormally) {
+    test::TempDir dir;
+    test::WriteUnit(dir / UnitFileTable[0], test::MakeRecord(0, 1111));
+    QProcess vudtool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vudtool.setProcessEnvironment(env);
+    vudtool.start(QStringLiteral(VUDTOOL_PATH), {QString::fromStdString(dir.path().string())});
+    ASSERT_TRUE(vudtool.waitForStarted());
+    for (int i = 0; i < 500 && !HandlesSignal(vudtool.processId(), GetParam()); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(HandlesSignal(vudtool.processId(), GetParam()));
+    ::kill(static_cast<pid_t>(vudtool.processId()), GetParam());
+    ASSERT_TRUE(vudtool.waitForFinished(10000));
+    EXPECT_EQ(vudtool.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vudtool.exitCode(), 0);
+    EXPECT_TRUE(fs::is_regular_file(dir / "QovButton.wbx"));
+    EXPECT_TRUE(fs::is_regular_file(dir / "QovMUA.jtp"));
+    EXPECT_EQ(test::ReadUnit(dir / UnitFileTable[0]).powerGage, 1111);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
+                         [](const ::testing::TestParamInfo<int>& param) {
+                             return std::string(param.param == SIGTERM  ? "SIGTERM"
+                                                : param.param == SIGHUP ? "SIGHUP"
+                                                                        : "SIGINT");
+                         });
+
+}  // namespace
+}  // namespace vud::test
