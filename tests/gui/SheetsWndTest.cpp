@@ -108,6 +108,16 @@ protected:
         return found;
     }
 
+    // One counter of sheet-shown notices per sheet.
+    std::vector<std::unique_ptr<ShownCounter>> CountShownNotices() {
+        std::vector<std::unique_ptr<ShownCounter>> counters;
+        for (QWidget* s : sheets) {
+            counters.push_back(std::make_unique<ShownCounter>());
+            s->installEventFilter(counters.back().get());
+        }
+        return counters;
+    }
+
     // Strip x of a position in tab geometry without scrolling.
     int StripX(int px) { return strip.TabArea().x() + strip.ScrollOffset() + px; }
 
@@ -216,11 +226,7 @@ TEST_F(SheetsTest, ClicksHitTheLabelBoxWidenedBySixPixels) {
 }
 
 TEST_F(SheetsTest, ClickShowsTheSheetPostsOnceAndHidesThePrevious) {
-    std::vector<std::unique_ptr<ShownCounter>> counters;
-    for (QWidget* s : sheets) {
-        counters.push_back(std::make_unique<ShownCounter>());
-        s->installEventFilter(counters.back().get());
-    }
+    const auto counters = CountShownNotices();
     const QObjectList order = dlg.children();
     const QRect geometry = sheets[0]->geometry();
     const QRect levelTab = strip.Tabs()[2].tabBox;
@@ -253,11 +259,7 @@ TEST_F(SheetsTest, PageKeysMoveToTheNextAndPreviousSheetLikeAClick) {
     dlg.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
     edit->setFocus();
-    std::vector<std::unique_ptr<ShownCounter>> counters;
-    for (QWidget* s : sheets) {
-        counters.push_back(std::make_unique<ShownCounter>());
-        s->installEventFilter(counters.back().get());
-    }
+    const auto counters = CountShownNotices();
     const QObjectList order = dlg.children();
     const QRect geometry = sheets[0]->geometry();
     auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers) {
