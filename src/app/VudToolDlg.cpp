@@ -18,8 +18,12 @@
 
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
+#include "pages/AbilityPro.h"
 #include "pages/LevelPro.h"
+#include "pages/MagicPro.h"
+#include "pages/ObjectTypeData.h"
 #include "pages/PageTemplate.h"
+#include "pages/UpgradePro.h"
 #include "pages/UserPrompts.h"
 #include "sheets/SheetEvents.h"
 
@@ -62,10 +66,10 @@ constexpr PageEntry kPageList[] = {
     PageEntry::Of<CCommonPro, &EditorCore::characterRecord>(),
     PageEntry::Empty<132>(),  // Grade
     PageEntry::Of<CLevelPro, &EditorCore::characterRecord>(),
-    PageEntry::Empty<139>(),  // Magic
-    PageEntry::Empty<140>(),  // Upgrade
-    PageEntry::Empty<142>(),  // Ability
-    PageEntry::Empty<144>(),  // Object Type
+    PageEntry::Of<CMagicPro, &EditorCore::muaTable>(),
+    PageEntry::Of<CUpgradePro, &EditorCore::muaTable>(),
+    PageEntry::Of<CAbilityPro, &EditorCore::muaTable>(),
+    PageEntry::Of<CObjectTypeData, &EditorCore::muaTable>(),
     PageEntry::Empty<134>(),  // Button
 };
 

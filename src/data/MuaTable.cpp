@@ -4,6 +4,11 @@
 
 namespace vud {
 
+const char* const kMagicStyleNames[kMagicStyleCount] = {
+    "Position",      "Position & Object", "Unit",   "Building", "Object",
+    "Void Position", "Unit Group",        "Toggle", "Button",   "Toggle Attack",
+};
+
 const char* const kObjectTypeBitNames[kObjectTypeBitCount] = {
     "OBJ_TYPE_BUILDING",  "OBJ_TYPE_UNIT",         "OBJ_TYPE_NEUTRAL",
     "OBJ_TYPE_DEVIL",     "OBJ_TYPE_HUMAN",        "OBJ_TYPE_UNDEAD",

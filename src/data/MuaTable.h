@@ -25,6 +25,9 @@ enum MagicStyle : std::int32_t {
     MagicStyleButton = 8,
     MagicStyleToggleAttack = 9,
 };
+inline constexpr int kMagicStyleCount = 10;
+// The names of the styles, in code order ("Position" first).
+extern const char* const kMagicStyleNames[kMagicStyleCount];
 
 enum SizeClass : std::int16_t {
     SizeClassSS = 0,

@@ -168,6 +168,9 @@ void PageExchange::AddRow(int id, RowKind kind, int textBytes, const ElementSele
         auto* edit = As<QLineEdit>(row.controls[0], id, "an edit box");
         edit->setValidator(new Cp949Validator(textBytes, edit));
     }
+    if (auto* digits =
+            row.controls[0]->findChild<DigitsValidator*>(QString(), Qt::FindDirectChildrenOnly))
+        digits->SetHighest(kind.highest);
     rows_.push_back(std::move(row));
     Connect(rows_.size() - 1);
 }
@@ -205,6 +208,8 @@ void PageExchange::Connect(std::size_t index) {
             auto* list = As<QListWidget>(row.controls[0], row.id, "a check list");
             QObject::connect(list, &QListWidget::currentRowChanged, &page_, handler);
             list->installEventFilter(new FocusInFilter(handler, list));
+            if (row.kind.storesEveryCheck)
+                QObject::connect(list, &QListWidget::itemChanged, &page_, handler);
             break;
         }
         case RowKind::Radio:
@@ -376,11 +381,18 @@ void PageExchange::Store(Row& row) {
         return;
     }
     if (row.kind.kind == RowKind::Converted) {
-        Set(p, row.kind.fromText(row.text));
+        Set(p, std::clamp(row.kind.fromText(row.text), row.kind.lowest, row.kind.highest));
         return;
     }
     if (row.kind.kind == RowKind::Int) {
         row.value = std::clamp(row.value, row.kind.lowest, row.kind.highest);
+    }
+    if (row.kind.kind == RowKind::CheckList && row.kind.keepsUnlistedBits) {
+        const int lines = static_cast<QListWidget*>(row.controls[0])->count();
+        const std::uint32_t listed = lines >= 32 ? ~0u : (1u << lines) - 1u;
+        const auto stored = static_cast<std::uint32_t>(Get(p));
+        const auto shown = static_cast<std::uint32_t>(row.value);
+        row.value = static_cast<std::int32_t>((stored & ~listed) | (shown & listed));
     }
     Set(p, row.value);
 }

@@ -6,6 +6,7 @@
 //   an element of an array    {IDC_RESERVED, &GradeRecord::reserved, reservedSelector}
 //   a drop-down list          {IDC_COMPARE_OP1, &MenuButton::compareOp1, ListPosition(-1)}
 //   a check list (bit mask)   {IDC_ATTRIBUTE, &ObjectTypeRecord::attribute, kCheckMask}
+//   a box read leniently      {IDC_BUILD, &ObjectTypeRecord::buildPercent, ConvertedText(...)}
 //   a radio group             {IDC_SIZE_SS, &ObjectTypeRecord::sizeClass, RadioGroup(7)}
 // The exchange owns each row's page field and moves it as a whole:
 //   Load   record fields -> page fields        Show   page fields -> controls
@@ -75,9 +76,13 @@ struct RowKind {
     Kind kind = Int;
     std::int32_t first = 0;  // List: the value stored for the first position
     int buttons = 0;         // Radio: buttons with consecutive control IDs from the row's
-    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();   // Int: stored within these;
-    std::int32_t highest = std::numeric_limits<std::int32_t>::max();  // the box keeps its text
-    bool readsBoxes = false;  // List, CheckList, Radio: the handler reads the page first
+    // Int, Converted: stored within these, the box keeps its text; a box that takes digits only
+    // takes no number above highest.
+    std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    bool readsBoxes = false;         // List, CheckList, Radio: the handler reads the page first
+    bool storesEveryCheck = false;   // CheckList: every change of a check mark stores the mask
+    bool keepsUnlistedBits = false;  // CheckList: the field's bits without a line stay as stored
     QString (*toText)(std::int32_t) = nullptr;  // Converted: the box's text for a value, and
     std::int32_t (*fromText)(const QString&) = nullptr;  // the value stored for the box's text
 
@@ -101,19 +106,33 @@ constexpr RowKind ListPosition(std::int32_t first = 0) {
     return k;
 }
 // A check list whose line n stands for bit n; the first line is selected whenever it is shown.
+// The mask is stored when the selection moves or the list gains the focus.
 inline constexpr RowKind kCheckMask{RowKind::CheckList};
+// A check list as above that also stores the mask at every change of a check mark (mouse or
+// keyboard), and keeps the field's bits that no line stands for.
+constexpr RowKind CheckMaskStoredAtOnce() {
+    RowKind k{RowKind::CheckList};
+    k.storesEveryCheck = true;
+    k.keepsUnlistedBits = true;
+    return k;
+}
 // Radio buttons whose position is stored; a value outside the group checks none.
 constexpr RowKind RadioGroup(int buttons) {
     RowKind k{RowKind::Radio};
     k.buttons = buttons;
     return k;
 }
-// A box whose text is not exchanged as a strict integer: read never stops at it.
+// A box whose text is not exchanged as a strict integer: read never stops at it. The value is
+// stored within lowest .. highest.
 constexpr RowKind ConvertedText(QString (*toText)(std::int32_t),
-                                std::int32_t (*fromText)(const QString&)) {
+                                std::int32_t (*fromText)(const QString&),
+                                std::int32_t lowest = std::numeric_limits<std::int32_t>::min(),
+                                std::int32_t highest = std::numeric_limits<std::int32_t>::max()) {
     RowKind k{RowKind::Converted};
     k.toText = toText;
     k.fromText = fromText;
+    k.lowest = lowest;
+    k.highest = highest;
     return k;
 }
 

@@ -28,10 +28,6 @@ namespace {
 // Size, font and caption of the pages still to be filled in.
 constexpr std::array kEmptyPageTemplates = {
     PageTemplate{132, "Grade", 611, 285, "Times New Roman", 8, {}},
-    PageTemplate{139, "Magic", 342, 193, "System", 10, {}},
-    PageTemplate{140, "Upgrade", 349, 216, "System", 10, {}},
-    PageTemplate{142, "Ability", 344, 192, "System", 10, {}},
-    PageTemplate{144, "Object Type", 527, 406, "@궁서체", 8, {}},
     PageTemplate{134, "Button", 620, 272, "Times New Roman", 8, {}},
 };
 

@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "data/Cp949.h"
@@ -41,12 +42,11 @@ struct FaceMapping {
     const char* installedFace;
 };
 // Korean faces of the templates have no metric twin on Linux; the Nanum fonts stand in.
-// "Times New Roman" and "Arial" are mapped by fontconfig itself (Liberation).
+// "Times New Roman" and "Arial" are mapped by fontconfig itself (Liberation); the Windows system
+// font, a sans serif with the same dialog units, by name.
 constexpr FaceMapping kFaceMappings[] = {
-    {"굴림", "NanumGothic"},
-    {"굴림체", "NanumGothicCoding"},
-    {"바탕체", "NanumMyeongjo"},
-    {"궁서체", "NanumMyeongjo"},
+    {"System", "Liberation Sans"}, {"굴림", "NanumGothic"},     {"굴림체", "NanumGothicCoding"},
+    {"바탕체", "NanumMyeongjo"},   {"궁서체", "NanumMyeongjo"},
 };
 
 // A list takes the wheel only while it has the focus, and then steps one entry per notch; without
@@ -178,9 +178,12 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
                 w = new QGroupBox(text, &page);
                 break;
             case ControlKind::Edit:
+            case ControlKind::DigitsEdit:
             case ControlKind::ReadOnlyEdit: {
                 auto* edit = new QLineEdit(&page);
                 edit->setReadOnly(c.kind == ControlKind::ReadOnlyEdit);
+                if (c.kind == ControlKind::DigitsEdit)
+                    edit->setValidator(new DigitsValidator(edit));
                 w = edit;
                 break;
             }
@@ -196,6 +199,8 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
                 break;
             case ControlKind::RadioButton:
                 w = new QRadioButton(text, &page);
+                // Never smaller than its round button.
+                rect.setSize(rect.size().expandedTo(w->minimumSizeHint()));
                 break;
             case ControlKind::Spin:
                 w = new CSpinButton(&page);
@@ -222,6 +227,19 @@ Cp949Validator::Cp949Validator(int maxBytes, QObject* parent)
 QValidator::State Cp949Validator::validate(QString& input, int& /*pos*/) const {
     const std::optional<std::size_t> bytes = Cp949ByteCount(input.toStdString());
     if (!bytes || *bytes > static_cast<std::size_t>(maxBytes_)) return Invalid;
+    return Acceptable;
+}
+
+DigitsValidator::DigitsValidator(QObject* parent)
+    : QValidator(parent), highest_(std::numeric_limits<std::int32_t>::max()) {}
+
+QValidator::State DigitsValidator::validate(QString& input, int& /*pos*/) const {
+    std::int64_t value = 0;
+    for (QChar c : input) {
+        if (c < u'0' || c > u'9') return Invalid;
+        value = value * 10 + (c.unicode() - u'0');
+        if (value > highest_) return Invalid;
+    }
     return Acceptable;
 }
 

@@ -4,6 +4,7 @@
 // pixels computed from the template font (x * average width / 4, y * height / 8).
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 
 #include <QFont>
@@ -18,6 +19,7 @@ enum class ControlKind {
     Label,         // static text
     GroupBox,      // frame with a caption
     Edit,          // single-line edit box
+    DigitsEdit,    // single-line edit box that takes digits only (DigitsValidator)
     ReadOnlyEdit,  // single-line edit box the user cannot change
     DropList,      // drop-down list (choose only)
     DropCombo,     // drop-down combo with an editable box
@@ -74,6 +76,19 @@ public:
 
 private:
     int maxBytes_;
+};
+
+// Accepts only ASCII digits (or nothing) that make a number no higher than the limit, so a typed
+// number never goes beyond what its field holds. Text the program puts in is not checked.
+class DigitsValidator : public QValidator {
+    Q_OBJECT
+public:
+    explicit DigitsValidator(QObject* parent);
+    void SetHighest(std::int32_t highest) { highest_ = highest; }
+    State validate(QString& input, int& pos) const override;
+
+private:
+    std::int32_t highest_;
 };
 
 }  // namespace vud
