@@ -4,13 +4,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -159,6 +164,26 @@ inline void SpinUp(const CPage& page, int id) {
 inline void SpinDown(const CPage& page, int id) {
     CSpinButton* spin = page.Control<CSpinButton>(id);
     QTest::mouseClick(spin, Qt::LeftButton, {}, QPoint(spin->width() / 2, spin->height() - 2));
+}
+
+// A drop-down list's entry chosen with the mouse: the list opened, the entry taken.
+inline void Choose(QComboBox* list, int position) {
+    list->showPopup();
+    QAbstractItemView* view = list->view();
+    view->setCurrentIndex(list->model()->index(position, 0));
+    QTest::keyClick(view, Qt::Key_Return);
+}
+
+// A click on the check box of a check list's line.
+inline void ClickCheckBox(QListWidget* list, int line) {
+    QStyleOptionViewItem option;
+    option.initFrom(list);
+    option.rect = list->visualItemRect(list->item(line));
+    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+    option.text = list->item(line)->text();
+    const QRect box =
+        list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, box.center());
 }
 
 // The text of an edit box or a static text of the page.

@@ -20,8 +20,12 @@
 #include "app/AboutDlg.h"
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
+#include "pages/AbilityPro.h"
 #include "pages/LevelPro.h"
+#include "pages/MagicPro.h"
+#include "pages/ObjectTypeData.h"
 #include "pages/PageTemplate.h"
+#include "pages/UpgradePro.h"
 #include "sheets/SheetEvents.h"
 
 namespace vud::test {
@@ -536,6 +540,72 @@ TEST_F(MainWindow, NewResetsThePages) {
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("0"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+}
+
+// The magic file as the window writes it: counts and entries at their file offsets.
+struct MuaFileBytes {
+    std::vector<std::uint8_t> bytes = test::ReadBytes("QovMUA.jtp");
+    static constexpr std::size_t kMagics = 52;
+    static constexpr std::size_t kUpgrades = kMagics + 40 * 67;
+    static constexpr std::size_t kAbilities = kUpgrades + 40 * 148;
+    static constexpr std::size_t kObjects = kAbilities + 40 * 18;
+    std::int32_t Count(int n) const { return test::I32At(bytes, 36 + 4 * n); }
+    std::int32_t MagicField(int entry, int field) const {
+        return test::I32At(bytes, kMagics + 40 * entry + 4 * field);
+    }
+    std::int16_t ObjectField(int record, int offset) const {
+        const std::size_t at = kObjects + 36 * record + offset;
+        return static_cast<std::int16_t>(bytes.at(at) | bytes.at(at + 1) << 8);
+    }
+};
+
+TEST_F(MainWindow, TheTablePagesAreBoundAtStartUpAndTheirEditsSavedOnClose) {
+    const MuaTable& table = *dlg->core().muaTable;
+    EXPECT_EQ(table.magicCount, 67);
+    EXPECT_EQ(table.upgradeCount, 148);
+    EXPECT_EQ(table.abilityCount, 18);
+    EXPECT_EQ(table.objectTypeCount, 112);
+
+    auto* magic = dlg->PageOf<CMagicPro>();
+    auto* objects = dlg->PageOf<CObjectTypeData>();
+    ASSERT_EQ(dlg->page(3), magic);
+    ASSERT_EQ(dlg->page(4), dlg->PageOf<CUpgradePro>());
+    ASSERT_EQ(dlg->page(5), dlg->PageOf<CAbilityPro>());
+    ASSERT_EQ(dlg->page(6), objects);
+    test::Choose(magic->Control<QComboBox>(CMagicPro::IDC_MAGIC_ID), 3);
+    TypeOver(magic->Control<QLineEdit>(CMagicPro::IDC_MANA), QStringLiteral("25"));
+    test::Choose(objects->Control<QComboBox>(CObjectTypeData::IDC_SELECT_OBJECT), 5);
+    TypeOver(objects->Control<QLineEdit>(CObjectTypeData::kLandIds[SizeClassM]),
+             QStringLiteral("75"));
+    dlg->close();
+
+    const MuaFileBytes file;
+    ASSERT_EQ(file.bytes.size(), 13404u);
+    EXPECT_EQ(file.MagicField(3, 2), 25) << "mana of magic 3";
+    EXPECT_EQ(file.ObjectField(5, 6 + 2 * 3), 75) << "Land % M of record 5";
+    EXPECT_EQ(file.ObjectField(111, 34), 100) << "build % of the last record";
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(MainWindow, NewThenCloseWritesTheDefaultTablesWithThePagesCounts) {
+    auto* upgrade = dlg->PageOf<CUpgradePro>();
+    test::Choose(upgrade->Control<QComboBox>(CUpgradePro::IDC_UPGRADE_ID), 90);
+    TypeOver(upgrade->Control<QLineEdit>(CUpgradePro::IDC_CAST_GOLD), QStringLiteral("150"));
+    dlg->core().muaTable->magicCount = 1;  // as in a table no page was bound to
+    MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
+    EXPECT_EQ(upgrade->current(), 0);
+    EXPECT_EQ(upgrade->Control<QComboBox>(CUpgradePro::IDC_UPGRADE_ID)->currentIndex(), 0);
+    EXPECT_EQ(upgrade->Control<QLineEdit>(CUpgradePro::IDC_CAST_GOLD)->text(), QStringLiteral("0"));
+    dlg->close();
+
+    const MuaFileBytes file;
+    ASSERT_EQ(file.bytes.size(), 13404u);
+    EXPECT_EQ(file.Count(0), 67);
+    EXPECT_EQ(file.Count(1), 148);
+    EXPECT_EQ(file.Count(2), 18);
+    EXPECT_EQ(file.Count(3), 112);
+    EXPECT_EQ(test::I32At(file.bytes, MuaFileBytes::kUpgrades + 40 * 90 + 8), 0) << "cast gold";
+    EXPECT_EQ(test::I32At(file.bytes, MuaFileBytes::kAbilities + 40 * 17), 80) << "ability ID";
 }
 
 TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheLevelPage) {
