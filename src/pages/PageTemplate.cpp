@@ -212,6 +212,9 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
                     line->setFlags(line->flags() | Qt::ItemIsUserCheckable);
                     line->setCheckState(Qt::Unchecked);
                 }
+                // A click on a line's check box selects the line too, after the mark has changed.
+                QObject::connect(list, &QListWidget::itemClicked, list,
+                                 [list](QListWidgetItem* line) { list->setCurrentItem(line); });
                 w = list;
                 break;
             }

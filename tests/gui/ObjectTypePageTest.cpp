@@ -176,6 +176,7 @@ TEST_F(ObjectTypePage, EveryCheckMarkClickedIsStoredAtOnce) {
     EXPECT_EQ(Record(0).attribute, 2u);
     test::ClickCheckBox(Attributes(), 14);
     EXPECT_EQ(Record(0).attribute, 16386u);
+    EXPECT_EQ(Attributes()->currentRow(), 14) << "the line clicked is selected";
     // A second click on the line already selected clears its mark at once too: choosing another
     // record right after keeps the edit.
     test::ClickCheckBox(Attributes(), 14);
