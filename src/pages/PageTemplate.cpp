@@ -43,11 +43,16 @@ struct FaceMapping {
 };
 // Korean faces of the templates have no metric twin on Linux; the Nanum fonts stand in.
 // "Times New Roman" and "Arial" are mapped by fontconfig itself (Liberation); the Windows system
-// font, a sans serif with the same dialog units, by name.
+// font, a sans serif, by name.
+// clang-format off
 constexpr FaceMapping kFaceMappings[] = {
-    {"System", "Liberation Sans"}, {"굴림", "NanumGothic"},     {"굴림체", "NanumGothicCoding"},
-    {"바탕체", "NanumMyeongjo"},   {"궁서체", "NanumMyeongjo"},
+    {"굴림", "NanumGothic"},
+    {"굴림체", "NanumGothicCoding"},
+    {"바탕체", "NanumMyeongjo"},
+    {"궁서체", "NanumMyeongjo"},
+    {"System", "Liberation Sans"},
 };
+// clang-format on
 
 // A list takes the wheel only while it has the focus, and then steps one entry per notch; without
 // the focus the wheel travels on to the page, as on the platform the templates come from.
