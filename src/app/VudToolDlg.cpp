@@ -19,6 +19,7 @@
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
 #include "pages/AbilityPro.h"
+#include "pages/GradePro.h"
 #include "pages/LevelPro.h"
 #include "pages/MagicPro.h"
 #include "pages/ObjectTypeData.h"
@@ -64,7 +65,7 @@ struct PageEntry {
 // The pages in tab order; a page's window text is its tab label.
 constexpr PageEntry kPageList[] = {
     PageEntry::Of<CCommonPro, &EditorCore::characterRecord>(),
-    PageEntry::Empty<132>(),  // Grade
+    PageEntry::Of<CGradePro, &EditorCore::characterRecord>(/*takesIcons=*/true),
     PageEntry::Of<CLevelPro, &EditorCore::characterRecord>(),
     PageEntry::Of<CMagicPro, &EditorCore::muaTable>(),
     PageEntry::Of<CUpgradePro, &EditorCore::muaTable>(),

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QValidator>
 #include <QWidget>
 #include <algorithm>
 #include <limits>
@@ -395,6 +396,30 @@ void PageExchange::Store(Row& row) {
         row.value = static_cast<std::int32_t>((stored & ~listed) | (shown & listed));
     }
     Set(p, row.value);
+}
+
+void PageExchange::PutValue(int controlId, std::int32_t value) {
+    Row& row = RowOf(controlId);
+    if (!row.locate)
+        throw std::logic_error("exchange: no field row for " + std::to_string(controlId));
+    row.value = value;
+    Store(row);
+}
+
+bool PageExchange::PutText(int controlId, const QString& text) {
+    Row& row = RowOf(controlId);
+    if (!row.locate || row.kind.kind != RowKind::Text)
+        throw std::logic_error("exchange: no text row for " + std::to_string(controlId));
+    // What the box itself would accept.
+    if (const QValidator* v =
+            As<QLineEdit>(row.controls[0], controlId, "an edit box")->validator()) {
+        QString input = text;
+        int pos = 0;
+        if (v->validate(input, pos) != QValidator::Acceptable) return false;
+    }
+    row.text = text;
+    Store(row);
+    return true;
 }
 
 std::int32_t PageExchange::Value(int controlId) const {

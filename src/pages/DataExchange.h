@@ -218,6 +218,13 @@ public:
     void Notify(int controlId);
     bool Running() const { return running_; }
 
+    // Sets a row's page field to a value the page chose itself (a picked icon, a chosen file)
+    // and stores it in its record field; Show() puts it into the control.
+    void PutValue(int controlId, std::int32_t value);
+    // The same for a text row; false, with nothing changed, when its box would not take the text
+    // (not encodable, or longer than the field holds).
+    bool PutText(int controlId, const QString& text);
+
     // A row's page field.
     std::int32_t Value(int controlId) const;
     const QString& Text(int controlId) const;

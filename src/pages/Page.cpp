@@ -20,6 +20,11 @@ bool CPage::event(QEvent* event) {
         for (const auto& step : sheetShownSteps_) step();
         return true;
     }
+    if (event->type() == kIconPickedEvent) {
+        const int iconIndex = static_cast<IconPickedEvent*>(event)->iconIndex();
+        for (const auto& step : iconPickedSteps_) step(iconIndex);
+        return true;
+    }
     return QWidget::event(event);
 }
 
@@ -27,7 +32,6 @@ namespace {
 
 // Size, font and caption of the pages still to be filled in.
 constexpr std::array kEmptyPageTemplates = {
-    PageTemplate{132, "Grade", 611, 285, "Times New Roman", 8, {}},
     PageTemplate{134, "Button", 620, 272, "Times New Roman", 8, {}},
 };
 

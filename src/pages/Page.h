@@ -48,6 +48,11 @@ public:
     }
     // A step run when the tab strip has shown the page (or the main window relays that).
     void OnSheetShown(std::function<void()> step) { sheetShownSteps_.push_back(std::move(step)); }
+    // A step run when an icon picker on the page reports a pick, with the icon index; it has run
+    // when the picker's click handler returns.
+    void OnIconPicked(std::function<void(int)> step) {
+        iconPickedSteps_.push_back(std::move(step));
+    }
 
 protected:
     bool event(QEvent* event) override;
@@ -57,6 +62,7 @@ protected:
 
 private:
     std::vector<std::function<void()>> sheetShownSteps_;
+    std::vector<std::function<void(int)>> iconPickedSteps_;
 };
 
 // A page whose contents are not built yet: only its template's size, font and caption.

@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -221,6 +222,13 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
                 QObject::connect(list, &QListWidget::itemClicked, list,
                                  [list](QListWidgetItem* line) { list->setCurrentItem(line); });
                 w = list;
+                break;
+            }
+            case ControlKind::HiddenFrame: {
+                auto* frame = new QFrame(&page);
+                frame->setFrameStyle(QFrame::Box | QFrame::Plain);
+                frame->hide();
+                w = frame;
                 break;
             }
         }

@@ -27,6 +27,7 @@ enum class ControlKind {
     RadioButton,  // a page's radio buttons form one exclusive group
     Spin,         // up/down arrows without a buddy box (CSpinButton)
     CheckList,    // list box with a check box on every line
+    HiddenFrame,  // a frame never shown; it marks an area of the page (for an icon picker)
 };
 
 inline constexpr int kNoControlId = -1;

@@ -1,0 +1,183 @@
+#include "icons/GradeSelFaceView.h"
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "data/SpriteFile.h"
+#include "icons/IconDrawing.h"
+#include "sheets/ControlId.h"
+#include "sheets/SheetEvents.h"
+
+namespace vud {
+
+namespace {
+
+constexpr ColorRef kLabelText = 0xFFFFFF;  // white
+constexpr ColorRef kLabelBack = 0;         // on black
+
+// Places far outside any client area (from damaged files with huge icons) are kept where
+// arithmetic on them cannot overflow.
+constexpr std::int64_t kFar = std::int64_t{1} << 29;
+int Near(std::int64_t v) {
+    return static_cast<int>(std::clamp(v, -kFar, kFar));
+}
+std::int32_t Saturate(std::int64_t v) {
+    return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
+CGradeSelFaceView::CGradeSelFaceView(QWidget* parent)
+    : QAbstractScrollArea(parent), notifyWindow_(parent) {
+    setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    // The scroll bar stays, so the client width and with it the layout never depend on it.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    viewport()->setBackgroundRole(QPalette::Base);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(kLineStep);
+    SetControlId(this, kControlId);
+}
+
+void CGradeSelFaceView::SetGroupList(const SpriteGroup* firstGroup) {
+    groups_ = firstGroup;
+    hoverGroup_ = nullptr;
+    hoverFrame_ = nullptr;
+    hoverIndex_ = -1;
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+int CGradeSelFaceView::LayoutIcons() {
+    if (!groups_) return 0;
+    const std::int64_t clientWidth = viewport()->width();
+    std::int64_t x = 2, y = 2, rowHeight = 0;
+    ForEachSpriteIcon(groups_, [&](int, const SpriteGroup& g, SpriteFrame& f) {
+        f.x = Saturate(x);
+        f.y = Saturate(y);
+        rowHeight = std::max<std::int64_t>(rowHeight, g.height);
+        x += g.width + 5;
+        // The width of the icon just placed decides, whatever the next one's is.
+        if (x + g.width >= clientWidth) {
+            y += rowHeight + 5;
+            x = 2;
+            rowHeight = 0;
+        }
+        return true;
+    });
+    return Saturate(y + rowHeight + 5);
+}
+
+void CGradeSelFaceView::UpdateScrollRange() {
+    const int height = LayoutIcons();
+    const int page = viewport()->height();
+    QScrollBar* bar = verticalScrollBar();
+    bar->setRange(0, std::max(0, height - page));
+    bar->setPageStep(std::max(1, page));
+    bar->setSingleStep(kLineStep);
+}
+
+QRect CGradeSelFaceView::BorderRect(const SpriteFrame& f) const {
+    const std::int64_t y = std::int64_t{f.y} - verticalScrollBar()->value();
+    return QRect(QPoint(Near(std::int64_t{f.x} - 2), Near(y - 2)),
+                 QPoint(Near(std::int64_t{f.x} + f.width + 1), Near(y + f.height + 1)));
+}
+
+CGradeSelFaceView::Hit CGradeSelFaceView::FindIconAt(QPoint p) const {
+    const std::int64_t sy = verticalScrollBar()->value();
+    Hit hit;
+    ForEachSpriteIcon(groups_, [&](int index, const SpriteGroup& g, const SpriteFrame& f) {
+        const std::int64_t top = f.y - sy;
+        if (p.x() >= f.x && p.y() >= top && p.x() <= std::int64_t{f.x} + g.width &&
+            p.y() <= top + g.height) {
+            hit = {index, &g, &f};
+            return false;
+        }
+        return true;
+    });
+    return hit;
+}
+
+void CGradeSelFaceView::paintEvent(QPaintEvent* event) {
+    if (!groups_) return;  // the background only
+    LayoutIcons();         // another picker may have placed the icons for its own width
+    QPainter painter(viewport());
+    DrawIcons(painter, event->rect());
+}
+
+void CGradeSelFaceView::DrawIcons(QPainter& painter, const QRect& area) {
+    int index = 0;
+    for (const SpriteGroup* g = groups_; g; g = g->next) {
+        std::unique_ptr<std::uint16_t[]> buffer;  // one per group, at its first icon drawn
+        for (const SpriteFrame* f = g->firstFrame; f; f = f->next, ++index) {
+            const QRect border = BorderRect(*f);
+            // Places only grow down the list: nothing after an icon below the area is drawn.
+            if (border.top() > area.bottom()) return;
+            const int y = border.top() + 2;
+            if (!border.united(NumberLabelRect(f->x, y, index)).intersects(area)) continue;
+            if (!buffer) buffer = AllocDibBuffer(g->width, g->height);
+            ClearDibBuffer(g->width, g->height, buffer.get(), 0);
+            BlitPackedSprite(g->width, g->height, 0, 0, g->width, g->height, buffer.get(),
+                             f->packedPixels.get(), f->packedAlpha.get());
+            ShowDibBuffer(painter, f->x, y, g->width, g->height, buffer.get());
+            const ColorRef colour = g != hoverGroup_   ? kFrameColour
+                                    : f == hoverFrame_ ? kHoverColour
+                                                       : kGroupColour;
+            DrawDoubleFrame(painter, border.left(), border.top(), border.right(), border.bottom(),
+                            colour);
+            DrawNumberLabel(painter, f->x, y, index, kLabelText, kLabelBack);
+        }
+    }
+}
+
+void CGradeSelFaceView::HoverAt(QPoint client) {
+    LayoutIcons();
+    const Hit hit = FindIconAt(client);
+    hoverIndex_ = hit.iconIndex;
+    const SpriteFrame* previous = hoverFrame_;
+    hoverGroup_ = hit.group;
+    hoverFrame_ = hit.frame;
+    if (hit.frame == previous) return;
+    // Only the two borders change; what is painted there follows the rule of a full paint.
+    if (previous) viewport()->update(BorderRect(*previous));
+    if (hit.frame) viewport()->update(BorderRect(*hit.frame));
+}
+
+void CGradeSelFaceView::mouseMoveEvent(QMouseEvent* event) {
+    HoverAt(event->position().toPoint());
+    if (hoverFrame_) QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void CGradeSelFaceView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        // The icon under the click itself, also when the view scrolled under a still pointer.
+        HoverAt(event->position().toPoint());
+        if (hoverIndex_ != -1 && notifyWindow_) {
+            IconPickedEvent picked(hoverIndex_);
+            QCoreApplication::sendEvent(notifyWindow_, &picked);
+        }
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CGradeSelFaceView::resizeEvent(QResizeEvent* event) {
+    QAbstractScrollArea::resizeEvent(event);
+    UpdateScrollRange();
+    viewport()->update();
+}
+
+void CGradeSelFaceView::scrollContentsBy(int dx, int dy) {
+    viewport()->scroll(dx, dy);
+    if (viewport()->underMouse()) HoverAt(viewport()->mapFromGlobal(QCursor::pos()));
+}
+
+}  // namespace vud

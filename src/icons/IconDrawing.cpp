@@ -1,0 +1,105 @@
+#include "icons/IconDrawing.h"
+
+#include <QFont>
+#include <QImage>
+#include <QPainter>
+#include <cstdlib>
+#include <vector>
+
+namespace vud {
+
+namespace {
+
+constexpr int kCharPitch = 6;              // the label font's character width
+constexpr int kCellHeight = 10;            // and its cell height
+constexpr ColorRef kLabelBoxColour = 255;  // pure red
+constexpr char kLabelChars[] = "0123456789-";
+
+// The label font "바탕체" (a Korean serif face) as installed here.
+QFont LabelFont() {
+    QFont font(QStringLiteral("NanumMyeongjo"));
+    font.setPixelSize(kCellHeight);
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::Serif, QFont::NoAntialias);
+    return font;
+}
+
+// The label's characters drawn once per pair of colours, each in its own cell, so that a label
+// is a few copies of cells.
+struct LabelGlyphs {
+    ColorRef text, back;
+    QImage cells;  // one cell per character of kLabelChars, side by side
+};
+
+const QImage& GlyphCells(ColorRef text, ColorRef back) {
+    static std::vector<LabelGlyphs> cache;
+    for (const LabelGlyphs& g : cache) {
+        if (g.text == text && g.back == back) return g.cells;
+    }
+    constexpr int count = sizeof kLabelChars - 1;
+    QImage cells(kCharPitch * count, kCellHeight, QImage::Format_RGB32);
+    cells.fill(ToQColor(back));
+    QPainter p(&cells);
+    p.setFont(LabelFont());
+    p.setPen(ToQColor(text));
+    for (int i = 0; i < count; ++i) {
+        p.drawText(QRect(i * kCharPitch, 0, kCharPitch, kCellHeight), Qt::AlignCenter,
+                   QString(QLatin1Char(kLabelChars[i])));
+    }
+    p.end();
+    if (cache.size() >= 16) cache.erase(cache.begin());  // a few pairs are ever used
+    cache.push_back({text, back, std::move(cells)});
+    return cache.back().cells;
+}
+
+// An outline through the pixels of the edges of (left, top)-(right, bottom), corners included.
+void Outline(QPainter& painter, int left, int top, int right, int bottom) {
+    painter.drawRect(left, top, right - left, bottom - top);
+}
+
+}  // namespace
+
+void ShowDibBuffer(QPainter& painter, int x, int y, int width, int height,
+                   const std::uint16_t* buffer) {
+    if (!buffer || width <= 0 || height <= 0) return;
+    // Read in place: the image only wraps the buffer for the time of this call.
+    const QImage image(reinterpret_cast<const uchar*>(buffer), width, height,
+                       static_cast<qsizetype>(DibStride(width)), QImage::Format_RGB555);
+    painter.drawImage(QPoint(x, y), image);
+}
+
+void DrawDoubleFrame(QPainter& painter, int left, int top, int right, int bottom, ColorRef colour) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQColor(colour), 1));
+    painter.setBrush(Qt::NoBrush);
+    Outline(painter, left, top, right, bottom);
+    Outline(painter, left + 1, top + 1, right - 1, bottom - 1);
+    painter.restore();
+}
+
+QRect NumberLabelRect(int x, int y, int number) {
+    const auto n = static_cast<int>(QString::number(number).size());
+    return QRect(QPoint(x, y), QPoint(x + 7 * n + 2, y + kCellHeight));
+}
+
+void DrawNumberLabel(QPainter& painter, int x, int y, int number, ColorRef textColour,
+                     ColorRef backColour) {
+    const QString text = QString::number(number);
+    const QImage& cells = GlyphCells(textColour, backColour);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i].toLatin1();
+        const int glyph = c == '-' ? 10 : c - '0';
+        painter.drawImage(QPoint(x + 1 + kCharPitch * static_cast<int>(i), y + 1), cells,
+                          QRect(glyph * kCharPitch, 0, kCharPitch, kCellHeight));
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(ToQColor(kLabelBoxColour), 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRect box = NumberLabelRect(x, y, number);
+    Outline(painter, box.left(), box.top(), box.right(), box.bottom());
+    painter.restore();
+}
+
+}  // namespace vud
