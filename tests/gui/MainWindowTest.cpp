@@ -17,10 +17,14 @@
 #include <memory>
 
 #include "GuiTestSupport.h"
+#include "IconTestSupport.h"
 #include "app/AboutDlg.h"
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
+#include "data/SpriteWriter.h"
+#include "icons/GradeSelFaceView.h"
 #include "pages/AbilityPro.h"
+#include "pages/GradePro.h"
 #include "pages/LevelPro.h"
 #include "pages/MagicPro.h"
 #include "pages/ObjectTypeData.h"
@@ -615,6 +619,52 @@ TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheLevelPage) {
     QCoreApplication::postEvent(dlg.get(), new QEvent(kSheetShownEvent));
     QCoreApplication::processEvents();
     EXPECT_EQ(caption->title(), QStringLiteral("Level 1/3"));
+}
+
+TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheGradePage) {
+    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_GRADE), QStringLiteral("4"));
+    auto* grade = dlg->PageOf<CGradePro>();
+    ASSERT_NE(grade, nullptr);
+    EXPECT_EQ(dlg->page(1), grade) << "the second sheet";
+    auto* caption = grade->Control<QGroupBox>(CGradePro::IDC_GRADE_GROUP);
+    EXPECT_EQ(caption->title(), QStringLiteral("Grade 1/1"));
+    QCoreApplication::postEvent(dlg.get(), new QEvent(kSheetShownEvent));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(caption->title(), QStringLiteral("Grade 1/4"));
+}
+
+TEST_F(MainWindow, AFacePickedOnTheGradePageIsInTheUnitFileAfterClosing) {
+    // A folder with an icon file: the Grade page's picker lists its icons.
+    dlg.reset();
+    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
+                                                   SolidIcons(20, 20, {0x7FFF, 0x4210})};
+    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    auto* grade = dlg->PageOf<CGradePro>();
+    CGradeSelFaceView& picker = *grade->facePicker();
+    EXPECT_EQ(picker.groupList(), dlg->core().spriteGroups.firstGroup);
+
+    // The Grade tab clicked: the page shows with the picker on its right.
+    CSheetsDialog& strip = dlg->sheets();
+    const QRect tab = strip.Tabs()[1].tabBox;
+    QTest::mouseClick(strip.StripWindow(), Qt::LeftButton, {},
+                      QPoint(strip.TabArea().x() + strip.ScrollOffset() + tab.center().x(),
+                             strip.StripWindow()->height() / 2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(grade->isVisible());
+    EXPECT_EQ(picker.geometry(), QRect(500, 10, grade->width() - 510, grade->height() - 10));
+
+    const SpriteFrame* fourth = SpriteFrameByIconIndex(picker.groupList(), 4);
+    QTest::mouseMove(picker.viewport(), QPoint(fourth->x + 1, fourth->y + 1));
+    QTest::mouseClick(picker.viewport(), Qt::LeftButton, {}, QPoint(fourth->x + 1, fourth->y + 1));
+    EXPECT_EQ(grade->Control<QLineEdit>(CGradePro::IDC_CHAR_BIG_FACE)->text(), QStringLiteral("4"));
+    dlg->close();
+    const CharacterRecord saved = test::ReadUnit(UnitFileTable[0]);
+    EXPECT_EQ(saved.grades[0].charBigFace, 4);
+    EXPECT_EQ(saved.grades[0].charSmallFace, 4);
 }
 
 }  // namespace
