@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QImage>
 #include <QPainter>
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -20,7 +21,9 @@ QFont LabelFont() {
     QFont font(QStringLiteral("NanumMyeongjo"));
     font.setPixelSize(kCellHeight);
     font.setWeight(QFont::Normal);
-    font.setStyleHint(QFont::Serif, QFont::NoAntialias);
+    font.setStyleHint(QFont::Serif);
+    // Unhinted outlines keep the digits' shapes at this size ("1" stays a one, not an "l").
+    font.setHintingPreference(QFont::PreferNoHinting);
     return font;
 }
 
@@ -31,22 +34,39 @@ struct LabelGlyphs {
     QImage cells;  // one cell per character of kLabelChars, side by side
 };
 
+// How much of each pixel the characters cover, 0-255, drawn once.
+const QImage& GlyphCoverage() {
+    static const QImage coverage = [] {
+        constexpr int count = sizeof kLabelChars - 1;
+        QImage image(kCharPitch * count, kCellHeight, QImage::Format_Grayscale8);
+        image.fill(0);
+        QPainter p(&image);
+        p.setFont(LabelFont());
+        p.setPen(Qt::white);
+        for (int i = 0; i < count; ++i) {
+            p.drawText(QRect(i * kCharPitch, 0, kCharPitch, kCellHeight), Qt::AlignCenter,
+                       QString(QLatin1Char(kLabelChars[i])));
+        }
+        return image;
+    }();
+    return coverage;
+}
+
 const QImage& GlyphCells(ColorRef text, ColorRef back) {
     static std::vector<LabelGlyphs> cache;
     for (const LabelGlyphs& g : cache) {
         if (g.text == text && g.back == back) return g.cells;
     }
-    constexpr int count = sizeof kLabelChars - 1;
-    QImage cells(kCharPitch * count, kCellHeight, QImage::Format_RGB32);
-    cells.fill(ToQColor(back));
-    QPainter p(&cells);
-    p.setFont(LabelFont());
-    p.setPen(ToQColor(text));
-    for (int i = 0; i < count; ++i) {
-        p.drawText(QRect(i * kCharPitch, 0, kCharPitch, kCellHeight), Qt::AlignCenter,
-                   QString(QLatin1Char(kLabelChars[i])));
-    }
-    p.end();
+    // The thin strokes of a serif face this small are mostly partly covered pixels: coverage is
+    // doubled so that the strokes show in the text colour itself.
+    const QImage& coverage = GlyphCoverage();
+    QImage cells(coverage.size(), QImage::Format_RGB32);
+    for (int y = 0; y < cells.height(); ++y)
+        for (int x = 0; x < cells.width(); ++x) {
+            const auto c = std::min(255u, 2u * coverage.constScanLine(y)[x]);
+            const ColorRef mixed = MixColour(text, back, c);
+            cells.setPixel(x, y, ToQColor(mixed).rgb());
+        }
     if (cache.size() >= 16) cache.erase(cache.begin());  // a few pairs are ever used
     cache.push_back({text, back, std::move(cells)});
     return cache.back().cells;

@@ -88,12 +88,12 @@ TEST(DrawNumberLabel, RedBoxSevenPixelsPerCharacterPlusTwoOverAFilledTextCell) {
                 if (cell.contains(px, py)) {
                     EXPECT_EQ(qRed(p), qGreen(p)) << px << "," << py;
                     EXPECT_TRUE(qBlue(p) >= 128) << px << "," << py;
-                    text += p == kWhite;
+                    text += qRed(p) >= 128;  // text, mostly white (edges mixed)
                 } else if (box.adjusted(1, 1, -1, -1).contains(px, py)) {
                     EXPECT_EQ(p, kWhite) << "inside the box, right of the cell " << px << "," << py;
                 }
             }
-        EXPECT_GE(text, 6 * characters) << "every character leaves some white pixels";
+        EXPECT_GE(text, 6 * characters) << "every character leaves some light pixels";
         // Outside the box nothing was touched.
         int outside = 0;
         for (int py = 0; py < image.height(); ++py)

@@ -1,0 +1,88 @@
+// The face picker: painting and layout.
+//
+// BM_PickerFullPaint: a full paint of a picker of 420 x 430 pixels (frame and scroll bar
+// included) scrolled to the middle of its icons, rendered into an image through the widget's own
+// paint path (QWidget::render sends it a paint event). Icon sets (the benchmark argument):
+//   0 an icon file of 5000 icons of 32 x 32 (25 groups of 200 `vudcli demo` style icons)
+//   1 the icons of `vudcli demo` (several sizes)
+// The median of the repetitions is the figure to read; the goal is at most 4 ms per paint.
+// BM_PickerLayout: placing all icons of set 0 for the picker's width; the goal is well under 1 ms.
+
+#include <QApplication>
+#include <QImage>
+#include <QScrollBar>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "cli/DemoData.h"
+#include "data/SpriteFile.h"
+#include "data/SpriteWriter.h"
+#include "icons/GradeSelFaceView.h"
+
+namespace {
+
+constexpr int kPickerWidth = 420;
+constexpr int kPickerHeight = 430;
+
+const vud::SpriteGroupList& IconSet(int set) {
+    static vud::SpriteGroupList large, demo;
+    vud::SpriteGroupList& list = set == 0 ? large : demo;
+    if (!list.firstGroup) {
+        std::vector<vud::SpriteGroupImages> groups;
+        if (set == 0) {
+            for (int g = 0; g < 25; ++g)
+                groups.push_back(vud::cli::MakeDemoIconGroup(32, 32, 200, g * 200, g, g % 2 == 0));
+        } else {
+            groups = vud::cli::MakeDemoIcons();
+        }
+        list.DecodeSpriteFile(vud::EncodeSpriteFile(groups));
+    }
+    return list;
+}
+
+struct Picker {
+    vud::CGradeSelFaceView view{nullptr};
+    explicit Picker(int set) {
+        view.resize(kPickerWidth, kPickerHeight);
+        view.show();
+        view.SetGroupList(IconSet(set).firstGroup);
+        QScrollBar* bar = view.verticalScrollBar();
+        bar->setValue(bar->maximum() / 2);
+    }
+};
+
+void BM_PickerFullPaint(benchmark::State& state) {
+    Picker picker(static_cast<int>(state.range(0)));
+    QImage image(kPickerWidth, kPickerHeight, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        picker.view.render(&image);
+        benchmark::ClobberMemory();
+    }
+    state.counters["icons"] = static_cast<double>(
+        vud::SpriteIconCount(IconSet(static_cast<int>(state.range(0))).firstGroup));
+}
+BENCHMARK(BM_PickerFullPaint)
+    ->DenseRange(0, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
+
+void BM_PickerLayout(benchmark::State& state) {
+    Picker picker(0);
+    for (auto _ : state) benchmark::DoNotOptimize(picker.view.LayoutIcons());
+}
+BENCHMARK(BM_PickerLayout)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
