@@ -113,13 +113,16 @@ void CGradeSelFaceView::paintEvent(QPaintEvent* event) {
 }
 
 void CGradeSelFaceView::DrawIcons(QPainter& painter, const QRect& area) {
+    const std::int64_t sy = verticalScrollBar()->value();
     int index = 0;
     for (const SpriteGroup* g = groups_; g; g = g->next) {
         std::unique_ptr<std::uint16_t[]> buffer;  // one per group, at its first icon drawn
         for (const SpriteFrame* f = g->firstFrame; f; f = f->next, ++index) {
-            const QRect border = BorderRect(*f);
+            const std::int64_t top = f->y - sy;
             // Places only grow down the list: nothing after an icon below the area is drawn.
-            if (border.top() > area.bottom()) return;
+            if (top - 2 > area.bottom()) return;
+            if (top + std::max(f->height + 1, 10) < area.top()) continue;  // border and label
+            const QRect border = BorderRect(*f);
             const int y = border.top() + 2;
             if (!border.united(NumberLabelRect(f->x, y, index)).intersects(area)) continue;
             if (!buffer) buffer = AllocDibBuffer(g->width, g->height);

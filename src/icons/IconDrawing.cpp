@@ -99,7 +99,8 @@ void DrawDoubleFrame(QPainter& painter, int left, int top, int right, int bottom
 }
 
 QRect NumberLabelRect(int x, int y, int number) {
-    const auto n = static_cast<int>(QString::number(number).size());
+    int n = number < 0 ? 2 : 1;  // characters of "%d"
+    for (long long rest = std::llabs(number); rest >= 10; rest /= 10) ++n;
     return QRect(QPoint(x, y), QPoint(x + 7 * n + 2, y + kCellHeight));
 }
 

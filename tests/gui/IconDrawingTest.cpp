@@ -66,8 +66,8 @@ struct LabelCase {
 };
 
 TEST(DrawNumberLabel, RedBoxSevenPixelsPerCharacterPlusTwoOverAFilledTextCell) {
-    for (const LabelCase c :
-         {LabelCase{0, 9}, LabelCase{7, 9}, LabelCase{123, 23}, LabelCase{4999, 30}}) {
+    for (const LabelCase c : {LabelCase{0, 9}, LabelCase{7, 9}, LabelCase{123, 23},
+                              LabelCase{4999, 30}, LabelCase{-5, 16}}) {
         constexpr int x = 4, y = 5;
         QImage image = Canvas();
         QPainter painter(&image);
