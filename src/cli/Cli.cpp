@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cli/JsonFormats.h"
+#include "cli/LoadedFile.h"
 #include "data/FileIo.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
@@ -26,9 +27,11 @@ constexpr char kUsage[] =
     "  icons [--over-black] FILE.ure OUTDIR\n"
     "                              write one PNG per icon (0000.png, 0001.png, ...)\n"
     "  demo DIR                    write a complete sample working directory into DIR\n"
+    "  diff OLD NEW                print what differs between two files or two folders\n"
+    "  lint [DIR]                  report what the editor cannot show or what points nowhere\n"
     "\n"
     "The format is chosen by the file's extension. 'vudcli COMMAND --help' describes a command.\n"
-    "Exit status: 0 success, 1 check found problems, 2 error.\n";
+    "Exit status: 0 success, 1 check, diff or lint found something, 2 error.\n";
 
 const char* CommandUsage(const std::string& command) {
     if (command == "dump")
@@ -53,10 +56,12 @@ const char* CommandUsage(const std::string& command) {
         return "usage: vudcli demo DIR\n"
                "Creates DIR if needed and writes every unit file, QovButton.wbx, QovMUA.jtp and\n"
                "MenuIcon.ure with drawn icons.\n";
+    if (command == "diff") return kDiffUsage;
+    if (command == "lint") return kLintUsage;
     return nullptr;
 }
 
-enum class Format { Unknown, Unit, Mua, Menu, Sprite };
+}  // namespace
 
 Format FormatOf(const std::filesystem::path& path) {
     std::string ext = path.extension().string();
@@ -68,17 +73,6 @@ Format FormatOf(const std::filesystem::path& path) {
     if (ext == ".ure") return Format::Sprite;
     return Format::Unknown;
 }
-
-// A file read as the editor reads it, into freshly reset blocks.
-struct Loaded {
-    ReadReport report;
-    int version = -1;
-    bool unknownVersion = false;  // not read at all (unit files other than 5 and 6)
-    std::unique_ptr<CharacterRecord> unit;
-    std::unique_ptr<MuaTable> mua;
-    std::unique_ptr<MenuTable> menu;
-    Json json;
-};
 
 Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
     Loaded l;
@@ -132,6 +126,8 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
     }
     return l;
 }
+
+namespace {
 
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool frames = false;
@@ -279,6 +275,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (command == "build") return Build(rest, err);
     if (command == "check") return Check(rest, out, err);
     if (command == "icons") return RunIconsCommand(rest, out, err);
+    if (command == "diff") return RunDiffCommand(rest, out, err);
+    if (command == "lint") return RunLintCommand(rest, out, err);
     return RunDemoCommand(rest, out, err);
 }
 

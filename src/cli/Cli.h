@@ -1,5 +1,5 @@
 #pragma once
-// vudcli: dump, build, check, icons and demo over the data library.
+// vudcli: dump, build, check, icons, demo, diff and lint over the data library.
 
 #include <filesystem>
 #include <iosfwd>
@@ -28,5 +28,12 @@ nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool fr
 int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // `vudcli demo DIR`; args are the words after "demo".
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// `vudcli diff OLD NEW` (DiffCommand.cpp) and `vudcli lint [DIR]` (LintCommand.cpp), with their
+// --help texts; args are the words after the command.
+extern const char kDiffUsage[];
+extern const char kLintUsage[];
+int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace vud::cli

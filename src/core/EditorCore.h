@@ -50,6 +50,8 @@ inline constexpr char kTitleFormat[] = "VudTool - \"%s\"";
 std::string UpToFirstFullStop(const std::string& text);
 // A chosen path cut at the first '.' of its file name; the folders keep their full stops.
 std::string CutFileNameAtFirstFullStop(const std::string& path);
+// Whether two names are the same when ASCII letters are compared without their case.
+bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b);
 // The path Save writes for a composed path: an existing file in the same folder whose name
 // differs only in ASCII letter case (the exact name first), otherwise the composed path itself.
 std::string ExistingCaseVariant(const std::string& composed);

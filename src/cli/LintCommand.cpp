@@ -1,0 +1,267 @@
+// `vudcli lint [DIR]`: what the editor cannot show, or what points nowhere, in a working
+// directory, read as the editor reads it.
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/JsonPaths.h"
+#include "cli/LoadedFile.h"
+#include "core/EditorCore.h"
+#include "core/GameNames.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+#include "data/SpriteFile.h"
+
+namespace vud::cli {
+
+const char kLintUsage[] =
+    "usage: vudcli lint [DIR]\n"
+    "Reads the working directory DIR (default: the current one) as the editor does: the unit\n"
+    "files named by the unit file table (in any letter case; an exact match wins),\n"
+    "QovButton.wbx, QovMUA.jtp and MenuIcon.ure. Prints one line per finding, sorted by file\n"
+    "name and then in the dump's key order:\n"
+    "  FILE: PATH: message   a field; PATH is the dump's path (grades[0].charBigFace)\n"
+    "  FILE: message         the whole file\n"
+    "FILE is the name found in DIR, or the expected name of a missing file. Findings:\n"
+    "  - what 'vudcli check' reports for these files;\n"
+    "  - a unit file whose characterId is not its row of the unit file table;\n"
+    "  - icon indices outside the icons of MenuIcon.ure: charBigFace and charSmallFace of the\n"
+    "    grades in use, imageIndex of the buttons in use;\n"
+    "  - values the editor's lists and buttons cannot show: nation 0 to 5, objectStyle 0 to 1,\n"
+    "    objectStyleLayer 0 to 2, attackStyle 0 to 3, useManaFlag 0 to 1; magicStyleA and\n"
+    "    magicStyleB 0 to 9; sizeClass 0 to 6; compareOp1 to compareOp4 -1 to 5, joinOp1 to\n"
+    "    joinOp3 0 to 1, cmdHotkey -1 to 25;\n"
+    "  - 'missing': a unit of the table (or one of the three fixed files) without a file;\n"
+    "  - 'not a unit of the table': a .vud file that no row names;\n"
+    "  - two or more files of one unit whose names differ only in letter case (each named).\n"
+    "Exits 0 with no finding, 1 with findings, 2 when DIR cannot be read.\n";
+
+namespace {
+
+namespace fs = std::filesystem;
+
+enum class Rule { Range, Icon, UnitRow };
+
+// Fields by their path with the indices left out: "grades[].charBigFace".
+struct FieldRule {
+    Format format;
+    const char* field;
+    Rule rule;
+    int lo = 0, hi = 0;
+};
+
+constexpr FieldRule kFieldRules[] = {
+    {Format::Unit, "characterId", Rule::UnitRow},
+    {Format::Unit, "nation", Rule::Range, 0, 5},
+    {Format::Unit, "objectStyle", Rule::Range, 0, 1},
+    {Format::Unit, "objectStyleLayer", Rule::Range, 0, 2},
+    {Format::Unit, "attackStyle", Rule::Range, 0, 3},
+    {Format::Unit, "useManaFlag", Rule::Range, 0, 1},
+    {Format::Unit, "grades[].charBigFace", Rule::Icon},
+    {Format::Unit, "grades[].charSmallFace", Rule::Icon},
+    {Format::Mua, "magicEntries[].magicStyleA", Rule::Range, 0, 9},
+    {Format::Mua, "magicEntries[].magicStyleB", Rule::Range, 0, 9},
+    {Format::Mua, "abilityEntries[].magicStyleA", Rule::Range, 0, 9},
+    {Format::Mua, "abilityEntries[].magicStyleB", Rule::Range, 0, 9},
+    {Format::Mua, "objectTypeRecords[].sizeClass", Rule::Range, 0, 6},
+    {Format::Menu, "buttons[].imageIndex", Rule::Icon},
+    {Format::Menu, "buttons[].cmdHotkey", Rule::Range, -1, 25},
+    {Format::Menu, "buttons[].compareOp1", Rule::Range, -1, 5},
+    {Format::Menu, "buttons[].joinOp1", Rule::Range, 0, 1},
+    {Format::Menu, "buttons[].compareOp2", Rule::Range, -1, 5},
+    {Format::Menu, "buttons[].joinOp2", Rule::Range, 0, 1},
+    {Format::Menu, "buttons[].compareOp3", Rule::Range, -1, 5},
+    {Format::Menu, "buttons[].joinOp3", Rule::Range, 0, 1},
+    {Format::Menu, "buttons[].compareOp4", Rule::Range, -1, 5},
+};
+
+const FieldRule* RuleFor(Format format, const std::string& field) {
+    for (const FieldRule& r : kFieldRules)
+        if (r.format == format && field == r.field) return &r;
+    return nullptr;
+}
+
+// fn(path, field, value) for every value in the dump's key order; field is the path without its
+// indices.
+template <typename Fn>
+void ForEachJsonValue(const Json& v, const std::string& path, const std::string& field, Fn& fn) {
+    if (IsJsonValue(v)) {
+        fn(path, field, v);
+    } else if (v.is_object()) {
+        for (auto it = v.begin(); it != v.end(); ++it)
+            ForEachJsonValue(*it, JsonMember(path, it.key()), JsonMember(field, it.key()), fn);
+    } else {
+        for (std::size_t i = 0; i < v.size(); ++i)
+            ForEachJsonValue(v[i], JsonElement(path, i), field + "[]", fn);
+    }
+}
+
+std::string CharacterIdText(std::int64_t id) {
+    std::string text = std::to_string(id);
+    if (id >= 0 && id < kCharacterIdCount) text += std::string(" (") + kCharacterIdNames[id] + ")";
+    return text;
+}
+
+bool IsUnitFileName(const std::string& name) {
+    return FormatOf(name) == Format::Unit;
+}
+
+class Linter {
+public:
+    explicit Linter(fs::path dir) : dir_(std::move(dir)) {}
+
+    // False when the folder cannot be read (the reason in error).
+    bool Run(std::string& error) {
+        std::set<std::string> files;
+        std::error_code ec;
+        fs::directory_iterator it(dir_, ec);
+        for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            std::error_code typeError;
+            if (!it->is_directory(typeError)) files.insert(it->path().filename().string());
+        }
+        if (ec) {
+            error = ec.message();
+            return false;
+        }
+
+        // The icon file first: the other files' icon indices are checked against it.
+        for (const char* name : {kSpriteFileName, kMenuFileName, kMuaFileName}) {
+            if (files.count(name))
+                LintFile(name, FormatOf(name), -1);
+            else
+                Add(name, "missing");
+        }
+        LintUnitFiles(files);
+
+        std::stable_sort(findings_.begin(), findings_.end(),
+                         [](const Finding& a, const Finding& b) { return a.file < b.file; });
+        return true;
+    }
+
+    void Print(std::ostream& out) const {
+        for (const Finding& f : findings_) out << f.file << ": " << f.text << "\n";
+    }
+    bool empty() const { return findings_.empty(); }
+
+private:
+    struct Finding {
+        std::string file, text;
+    };
+
+    void Add(const std::string& file, std::string text) {
+        findings_.push_back({file, std::move(text)});
+    }
+
+    void LintUnitFiles(const std::set<std::string>& files) {
+        std::map<int, std::vector<std::string>> byRow;  // names in byte order
+        for (const std::string& name : files) {
+            if (!IsUnitFileName(name)) continue;
+            int row = -1;
+            for (int r = 0; r < kCharacterIdCount && row < 0; ++r)
+                if (UnitFileTable[r][0] && EqualIgnoringAsciiCase(name, UnitFileTable[r])) row = r;
+            if (row < 0)
+                Add(name, "not a unit of the table");
+            else
+                byRow[row].push_back(name);
+        }
+        for (int r = 0; r < kCharacterIdCount; ++r) {
+            if (!UnitFileTable[r][0]) continue;
+            auto found = byRow.find(r);
+            if (found == byRow.end()) {
+                Add(UnitFileTable[r], "missing");
+                continue;
+            }
+            // The file the editor reads: the exact name, or else the first variant.
+            const std::string read =
+                fs::path(ExistingCaseVariant((dir_ / UnitFileTable[r]).string()))
+                    .filename()
+                    .string();
+            const std::vector<std::string>& names = found->second;
+            if (names.size() > 1) {
+                std::string list;
+                for (const std::string& n : names) list += (list.empty() ? "" : ", ") + n;
+                for (const std::string& n : names)
+                    Add(n, "one unit in " + std::to_string(names.size()) +
+                               " files whose names differ only in letter case: " + list +
+                               " (the editor reads " + read + ")");
+            }
+            LintFile(read, Format::Unit, r);
+        }
+    }
+
+    void LintFile(const std::string& name, Format format, int row) {
+        const Loaded l = Load(dir_ / name, format, false);
+        if (!l.report.opened) {
+            Add(name, "cannot open: " + l.report.openError);
+            return;
+        }
+        for (const auto& issue : l.report.issues) Add(name, issue.message);
+        if (l.unknownVersion || l.json.is_null()) return;
+        if (format == Format::Sprite) {
+            iconCount_ = 0;
+            for (const auto& group : l.json.at("groups"))
+                *iconCount_ += static_cast<std::int64_t>(group.at("frames").size());
+            return;
+        }
+        auto check = [&](const std::string& path, const std::string& field, const Json& v) {
+            const FieldRule* rule = RuleFor(format, field);
+            if (!rule || !v.is_number_integer()) return;
+            const std::int64_t x = v.get<std::int64_t>();
+            switch (rule->rule) {
+                case Rule::Range:
+                    if (x < rule->lo || x > rule->hi)
+                        Add(name, path + ": " + std::to_string(x) + " is outside " +
+                                      std::to_string(rule->lo) + " to " + std::to_string(rule->hi));
+                    break;
+                case Rule::Icon:
+                    if (iconCount_ && (x < 0 || x >= *iconCount_))
+                        Add(name, path + ": " + std::to_string(x) + " is not an icon of " +
+                                      kSpriteFileName +
+                                      (*iconCount_ == 0
+                                           ? std::string(", which has none")
+                                           : " (0 to " + std::to_string(*iconCount_ - 1) + ")"));
+                    break;
+                case Rule::UnitRow:
+                    if (x != row)
+                        Add(name, path + ": " + CharacterIdText(x) +
+                                      ", but the unit file table gives this file to " +
+                                      CharacterIdText(row));
+                    break;
+            }
+        };
+        ForEachJsonValue(l.json, "", "", check);
+    }
+
+    fs::path dir_;
+    std::vector<Finding> findings_;
+    std::optional<std::int64_t> iconCount_;  // when MenuIcon.ure could be read
+};
+
+}  // namespace
+
+int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() > 1) {
+        err << "usage: vudcli lint [DIR] ('vudcli lint --help' explains the output)\n";
+        return kExitError;
+    }
+    const fs::path dir = args.empty() ? fs::path(".") : fs::path(args[0]);
+    Linter linter(dir);
+    std::string error;
+    if (!linter.Run(error)) {
+        err << dir.string() << ": cannot read the folder: " << error << "\n";
+        return kExitError;
+    }
+    linter.Print(out);
+    return linter.empty() ? kExitOk : kExitFindings;
+}
+
+}  // namespace vud::cli
