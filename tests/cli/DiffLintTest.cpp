@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/DemoFolder.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
@@ -374,18 +375,7 @@ TEST(DiffCommand, ErrorsGiveOneLineAndStatus2) {
 
 // ---- lint ----
 
-// One demo working directory for the lint tests; each case works on a copy.
-const fs::path& DemoDir() {
-    static test::TempDir dir;
-    static const bool made = [] {
-        const CliRun r = Vudcli({"demo", (dir / "demo").string()});
-        EXPECT_EQ(r.code, 0) << r.err;
-        return true;
-    }();
-    (void)made;
-    static const fs::path path = dir / "demo";
-    return path;
-}
+using test::DemoDir;
 
 int DemoIconCount() {
     SpriteGroupList icons;

@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
+#include "cli/DemoFolder.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/DibBuffer.h"
@@ -37,18 +38,7 @@ CliRun Cli(std::vector<std::string> args) {
     return {exit, out.str(), err.str()};
 }
 
-// One demo directory for all tests of this file.
-const std::filesystem::path& DemoDir() {
-    static test::TempDir dir;
-    static const bool made = [] {
-        const CliRun r = Cli({"demo", (dir / "work").string()});
-        EXPECT_EQ(r.exit, 0) << r.err;
-        return true;
-    }();
-    (void)made;
-    static const std::filesystem::path path = dir / "work";
-    return path;
-}
+using test::DemoDir;
 
 int Expand5(int v) {
     return (v << 3) | (v >> 2);
