@@ -111,10 +111,6 @@ std::string CharacterIdText(std::int64_t id) {
     return text;
 }
 
-bool IsUnitFileName(const std::string& name) {
-    return FormatOf(name) == Format::Unit;
-}
-
 class Linter {
 public:
     explicit Linter(fs::path dir) : dir_(std::move(dir)) {}
@@ -164,7 +160,7 @@ private:
     void LintUnitFiles(const std::set<std::string>& files) {
         std::map<int, std::vector<std::string>> byRow;  // names in byte order
         for (const std::string& name : files) {
-            if (!IsUnitFileName(name)) continue;
+            if (FormatOf(name) != Format::Unit) continue;
             int row = -1;
             for (int r = 0; r < kCharacterIdCount && row < 0; ++r)
                 if (UnitFileTable[r][0] && EqualIgnoringAsciiCase(name, UnitFileTable[r])) row = r;
