@@ -30,8 +30,10 @@
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
-namespace vud::cli {
+namespace vud::test {
 namespace {
+
+using cli::RunCli;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
@@ -375,8 +377,6 @@ TEST(DiffCommand, ErrorsGiveOneLineAndStatus2) {
 
 // ---- lint ----
 
-using test::DemoDir;
-
 int DemoIconCount() {
     SpriteGroupList icons;
     icons.LoadSpriteFile(DemoDir() / kSpriteFileName);
@@ -714,4 +714,4 @@ TEST(GitTextconv, DiffLogAndDifftoolShowTheFilesAsText) {
 }
 
 }  // namespace
-}  // namespace vud::cli
+}  // namespace vud::test

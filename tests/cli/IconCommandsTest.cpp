@@ -38,8 +38,6 @@ CliRun Cli(std::vector<std::string> args) {
     return {exit, out.str(), err.str()};
 }
 
-using test::DemoDir;
-
 int Expand5(int v) {
     return (v << 3) | (v >> 2);
 }
