@@ -17,8 +17,10 @@
 #include "cli/LoadedFile.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
+#include "data/CharacterRecord.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
+#include "data/MuaTable.h"
 #include "data/SpriteFile.h"
 
 namespace vud::cli {
@@ -61,18 +63,18 @@ struct FieldRule {
 
 constexpr FieldRule kFieldRules[] = {
     {Format::Unit, "characterId", Rule::UnitRow},
-    {Format::Unit, "nation", Rule::Range, 0, 5},
+    {Format::Unit, "nation", Rule::Range, NationHuman, NationResource},
     {Format::Unit, "objectStyle", Rule::Range, 0, 1},
     {Format::Unit, "objectStyleLayer", Rule::Range, 0, 2},
     {Format::Unit, "attackStyle", Rule::Range, 0, 3},
     {Format::Unit, "useManaFlag", Rule::Range, 0, 1},
     {Format::Unit, "grades[].charBigFace", Rule::Icon},
     {Format::Unit, "grades[].charSmallFace", Rule::Icon},
-    {Format::Mua, "magicEntries[].magicStyleA", Rule::Range, 0, 9},
-    {Format::Mua, "magicEntries[].magicStyleB", Rule::Range, 0, 9},
-    {Format::Mua, "abilityEntries[].magicStyleA", Rule::Range, 0, 9},
-    {Format::Mua, "abilityEntries[].magicStyleB", Rule::Range, 0, 9},
-    {Format::Mua, "objectTypeRecords[].sizeClass", Rule::Range, 0, 6},
+    {Format::Mua, "magicEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
+    {Format::Mua, "magicEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
+    {Format::Mua, "abilityEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
+    {Format::Mua, "abilityEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
+    {Format::Mua, "objectTypeRecords[].sizeClass", Rule::Range, 0, kSizeClassCount - 1},
     {Format::Menu, "buttons[].imageIndex", Rule::Icon},
     {Format::Menu, "buttons[].cmdHotkey", Rule::Range, -1, 25},
     {Format::Menu, "buttons[].compareOp1", Rule::Range, -1, 5},
