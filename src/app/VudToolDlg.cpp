@@ -19,6 +19,7 @@
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
 #include "pages/AbilityPro.h"
+#include "pages/ButtonPro.h"
 #include "pages/GradePro.h"
 #include "pages/LevelPro.h"
 #include "pages/MagicPro.h"
@@ -39,8 +40,8 @@ constexpr int kMainTemplateHeight = 387;
 // icon list.
 struct PageEntry {
     CPage* (*create)(UserPrompts& prompts, QWidget* parent);
-    void (*bind)(CPage& page, EditorCore& core);  // null: the page has nothing to edit yet
-    bool editsUnit;                               // bound to the record: re-bound on unit loads
+    void (*bind)(CPage& page, EditorCore& core);
+    bool editsUnit;  // bound to the record: re-bound on unit loads
     bool takesIcons;
 
     // A page class P with Bind(B*), bound to the block core.*Block of type B.
@@ -51,14 +52,6 @@ struct PageEntry {
             [](UserPrompts& prompts, QWidget* parent) -> CPage* { return new P(prompts, parent); },
             [](CPage& page, EditorCore& core) { static_cast<P&>(page).Bind((core.*Block).get()); },
             std::is_same_v<BlockPtr, CharacterRecord*>, takesIcons};
-    }
-    // A page not built yet: its template's size, font and caption.
-    template <int TemplateId>
-    static constexpr PageEntry Empty() {
-        return {[](UserPrompts& prompts, QWidget* parent) -> CPage* {
-                    return new CEmptyPage(TemplateId, prompts, parent);
-                },
-                nullptr, false, false};
     }
 };
 
@@ -71,7 +64,7 @@ constexpr PageEntry kPageList[] = {
     PageEntry::Of<CUpgradePro, &EditorCore::muaTable>(),
     PageEntry::Of<CAbilityPro, &EditorCore::muaTable>(),
     PageEntry::Of<CObjectTypeData, &EditorCore::muaTable>(),
-    PageEntry::Empty<134>(),  // Button
+    PageEntry::Of<CButtonPro, &EditorCore::menuTable>(/*takesIcons=*/true),
 };
 
 constexpr char kCloseAnywayQuestion[] =
@@ -272,7 +265,7 @@ void CVudToolDlg::RebindUnitPages() {
 
 void CVudToolDlg::BindPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (kPageList[i].bind) kPageList[i].bind(*pages_[i], core_);
+        kPageList[i].bind(*pages_[i], core_);
     }
     if (CCommonPro* common = commonPage()) common->SetMainWindow(this);
 }

@@ -2,7 +2,6 @@
 
 #include <QGroupBox>
 #include <algorithm>
-#include <array>
 
 #include "pages/SpinButton.h"
 #include "sheets/SheetEvents.h"
@@ -30,26 +29,11 @@ bool CPage::event(QEvent* event) {
 
 namespace {
 
-// Size, font and caption of the pages still to be filled in.
-constexpr std::array kEmptyPageTemplates = {
-    PageTemplate{134, "Button", 620, 272, "Times New Roman", 8, {}},
-};
-
-const PageTemplate& EmptyPageTemplate(int templateId) {
-    for (const PageTemplate& t : kEmptyPageTemplates) {
-        if (t.templateId == templateId) return t;
-    }
-    throw std::logic_error("no page template " + std::to_string(templateId));
-}
-
 QString TwoDigits(int position) {
     return QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0'));
 }
 
 }  // namespace
-
-CEmptyPage::CEmptyPage(int templateId, UserPrompts& prompts, QWidget* parent)
-    : CPage(EmptyPageTemplate(templateId), prompts, parent) {}
 
 CRecordNavigator::CRecordNavigator(CPage& page, const Controls& controls,
                                    std::function<int()> count, std::function<void()> showRecord)

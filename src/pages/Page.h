@@ -65,12 +65,6 @@ private:
     std::vector<std::function<void(int)>> iconPickedSteps_;
 };
 
-// A page whose contents are not built yet: only its template's size, font and caption.
-class CEmptyPage : public CPage {
-public:
-    CEmptyPage(int templateId, UserPrompts& prompts, QWidget* parent);
-};
-
 // Moves through the records in use with Back and Next, and shows "<Name> %d/%d" (the record's
 // number and the count) in a group box caption. Back stops at the first record; Next at the last
 // in use and never beyond the table's room. The caption follows Back, Next and, when asked, the
@@ -94,10 +88,10 @@ public:
     // Back to the first record; the caption stays until the next move or show.
     void Reset() { index_ = 0; }
     void UpdateCaption();
-
-private:
+    // Makes the record current (not below the first) as Back and Next do: caption, then show.
     void MoveTo(int index);
 
+private:
     CPage& page_;
     Controls controls_;
     std::function<int()> count_;

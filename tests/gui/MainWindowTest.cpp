@@ -21,9 +21,11 @@
 #include "app/AboutDlg.h"
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
+#include "data/MenuFile.h"
 #include "data/SpriteWriter.h"
 #include "icons/GradeSelFaceView.h"
 #include "pages/AbilityPro.h"
+#include "pages/ButtonPro.h"
 #include "pages/GradePro.h"
 #include "pages/LevelPro.h"
 #include "pages/MagicPro.h"
@@ -665,6 +667,65 @@ TEST_F(MainWindow, AFacePickedOnTheGradePageIsInTheUnitFileAfterClosing) {
     const CharacterRecord saved = test::ReadUnit(UnitFileTable[0]);
     EXPECT_EQ(saved.grades[0].charBigFace, 4);
     EXPECT_EQ(saved.grades[0].charSmallFace, 4);
+}
+
+TEST_F(MainWindow, TheButtonPageIsBoundWithItsIconsAndItsEditsAreInTheMenuFileAfterClosing) {
+    dlg.reset();
+    MenuTable menu;
+    InitMenuTable(menu);
+    menu.buttonCount = 3;
+    for (int i = 0; i < 3; ++i) menu.buttons[i].imageIndex = 4 - i;
+    ASSERT_TRUE(SaveMenuFile(kMenuFileName, menu).ok);
+    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
+                                                   SolidIcons(20, 20, {0x7FFF, 0x4210})};
+    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    auto* buttons = dlg->PageOf<CButtonPro>();
+    ASSERT_NE(buttons, nullptr);
+    EXPECT_EQ(dlg->page(7), buttons) << "the last sheet";
+    EXPECT_EQ(buttons->facePicker()->groupList(), dlg->core().spriteGroups.firstGroup);
+    EXPECT_EQ(buttons->Control<QGroupBox>(CButtonPro::IDC_BUTTON_GROUP)->title(),
+              QStringLiteral("Button 1/3"));
+
+    ClickTab(7);
+    ASSERT_TRUE(buttons->isVisible());
+    EXPECT_GE(buttons->height(), CButtonPro::kIconPosition.y() + 32) << "the icon is on the page";
+    const QImage shown = buttons->grab(QRect(CButtonPro::kIconPosition, QSize(20, 20))).toImage();
+    EXPECT_EQ(shown.pixel(10, 10) & 0xFFFFFF, Shown555(0x4210) & 0xFFFFFF) << "icon 4 drawn";
+
+    test::Click(*buttons, CButtonPro::IDC_NEXT);
+    CGradeSelFaceView& picker = *buttons->facePicker();
+    picker.LayoutIcons();
+    const SpriteFrame* second = SpriteFrameByIconIndex(picker.groupList(), 1);
+    QTest::mouseClick(picker.viewport(), Qt::LeftButton, {}, QPoint(second->x + 1, second->y + 1));
+    TypeOver(buttons->Control<QLineEdit>(CButtonPro::IDC_UPGRADE_COST), QStringLiteral("275"));
+    dlg->close();
+
+    MenuTable saved;
+    InitMenuTable(saved);
+    ASSERT_TRUE(LoadMenuFile(kMenuFileName, saved).opened);
+    EXPECT_EQ(saved.buttonCount, 3);
+    EXPECT_EQ(saved.buttons[1].imageIndex, 1);
+    EXPECT_EQ(saved.buttons[1].upgradeCost, 275);
+    EXPECT_EQ(saved.buttons[0].imageIndex, 4);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(MainWindow, NewShowsOneDefaultButton) {
+    auto* buttons = dlg->PageOf<CButtonPro>();
+    test::Click(*buttons, CButtonPro::IDC_ADD_BUTTON);
+    TypeOver(buttons->Control<QLineEdit>(CButtonPro::IDC_GOLD), QStringLiteral("75"));
+    EXPECT_EQ(dlg->core().menuTable->buttonCount, 2);
+    MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
+    EXPECT_EQ(buttons->current(), 0);
+    EXPECT_EQ(buttons->Control<QGroupBox>(CButtonPro::IDC_BUTTON_GROUP)->title(),
+              QStringLiteral("Button 1/1"));
+    EXPECT_EQ(buttons->Control<QLineEdit>(CButtonPro::IDC_GOLD)->text(), QStringLiteral("0"));
+    EXPECT_EQ(buttons->Control<QLineEdit>(CButtonPro::IDC_CMD_HOTKEY)->text(), QStringLiteral("A"));
+    dlg->close();
+    EXPECT_EQ(test::ReadBytes(kMenuFileName).size(), 56u + 512u);
 }
 
 }  // namespace

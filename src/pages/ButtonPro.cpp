@@ -1,0 +1,285 @@
+#include "pages/ButtonPro.h"
+
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPaintEvent>
+#include <QPainter>
+
+#include "data/SpriteFile.h"
+#include "icons/GradeSelFaceView.h"
+#include "icons/IconDrawing.h"
+
+namespace vud {
+
+namespace {
+
+using B = CButtonPro;
+using K = ControlKind;
+using M = MenuButton;
+
+// A label from its place up to the control it names.
+constexpr ControlTemplate Label(const char* text, int x, int y, int controlX) {
+    return {kNoControlId, K::Label, text, x, y, controlX - x - 1, 8};
+}
+constexpr ControlTemplate Edit(int id, int x, int y, int w) {
+    return {id, K::Edit, nullptr, x, y, w, 12};
+}
+
+constexpr const char* kCompareOps[] = {"Nil", "==", "<", ">", "<=", ">=", "!="};
+constexpr const char* kJoinOps[] = {"And", "Or"};
+
+constexpr ControlTemplate CompareList(int id, int y, int h) {
+    return {id, K::DropCombo, nullptr, 197, y, 35, h, kCompareOps};
+}
+constexpr ControlTemplate JoinList(int id, int y, int h) {
+    return {id, K::DropCombo, nullptr, 197, y, 35, h, kJoinOps};
+}
+
+const ControlTemplate kControls[] = {
+    Label("Button count:", 16, 7, 74),
+    Edit(B::IDC_BUTTON_COUNT, 74, 7, 76),
+    Label("Reserved:", 160, 7, 210),
+    Edit(B::IDC_HEADER_RESERVED0, 210, 7, 18),
+    Edit(B::IDC_HEADER_RESERVED1, 228, 7, 19),
+    Edit(B::IDC_HEADER_RESERVED2, 247, 7, 19),
+    Edit(B::IDC_HEADER_RESERVED3, 266, 7, 21),
+    {B::IDC_ADD_BUTTON, K::PushButton, "&Add Button", 321, 7, 50, 14},
+    {B::IDC_BUTTON_GROUP, K::GroupBox, "Button 1/9", 7, 24, 398, 241},
+    Label("Button Index ID:", 16, 35, 74),
+    Edit(B::IDC_BUTTON_INDEX_ID, 74, 35, 76),
+    Label("Image Index:", 16, 51, 74),
+    Edit(B::IDC_IMAGE_INDEX, 74, 51, 76),
+    Label("Command:", 16, 67, 74),
+    Edit(B::IDC_COMMAND, 74, 67, 76),
+    Label("Operand:", 16, 83, 74),
+    Edit(B::IDC_OPERAND, 74, 83, 76),
+    Label("CMD Hotkey:", 16, 99, 74),
+    Edit(B::IDC_CMD_HOTKEY, 74, 99, 76),
+    Label("Gold:", 16, 116, 74),
+    Edit(B::IDC_GOLD, 74, 116, 76),
+    Label("Tree:", 16, 133, 74),
+    Edit(B::IDC_TREE, 74, 133, 76),
+    Label("Stone:", 16, 150, 74),
+    Edit(B::IDC_STONE, 74, 150, 76),
+    Label("CMD Info:", 16, 167, 74),
+    Edit(B::IDC_CMD_INFO, 74, 167, 205),
+    Label("Need Upgrade:", 16, 184, 74),
+    Edit(B::IDC_NEED_UPGRADE, 74, 184, 206),
+    Label("CMD Kan Info:", 16, 201, 74),
+    Edit(B::IDC_CMD_KAN_INFO, 74, 201, 206),
+    Label("Condition", 160, 35, 197),
+    Label("Value", 242, 35, 272),
+    Edit(B::IDC_CONDITION1, 160, 51, 26),
+    CompareList(B::IDC_COMPARE_OP1, 51, 74),
+    Edit(B::IDC_VALUE1, 242, 51, 26),
+    Label("Operator:", 160, 67, 197),
+    JoinList(B::IDC_JOIN_OP1, 67, 49),
+    Edit(B::IDC_CONDITION2, 160, 83, 26),
+    CompareList(B::IDC_COMPARE_OP2, 83, 74),
+    Edit(B::IDC_VALUE2, 242, 83, 26),
+    Label("Operator:", 160, 99, 197),
+    JoinList(B::IDC_JOIN_OP2, 99, 51),
+    Edit(B::IDC_CONDITION3, 160, 116, 26),
+    CompareList(B::IDC_COMPARE_OP3, 116, 68),
+    Edit(B::IDC_VALUE3, 242, 116, 26),
+    Label("Operator:", 160, 133, 197),
+    JoinList(B::IDC_JOIN_OP3, 133, 51),
+    Edit(B::IDC_CONDITION4, 160, 150, 26),
+    CompareList(B::IDC_COMPARE_OP4, 150, 70),
+    Edit(B::IDC_VALUE4, 242, 150, 26),
+    Label("Mana Point:", 278, 35, 321),
+    Edit(B::IDC_MANA_POINT, 321, 35, 79),
+    Label("Reserved:", 278, 52, 321),
+    Edit(B::IDC_RESERVED0, 321, 52, 39),
+    Edit(B::IDC_RESERVED1, 362, 52, 38),
+    Label("UpgradeDelayTime:", 278, 68, 344),
+    Edit(B::IDC_UPGRADE_DELAY_TIME, 344, 68, 56),
+    Label("UpgradeCost:", 278, 84, 321),
+    Edit(B::IDC_UPGRADE_COST, 321, 84, 79),
+    Label("Reserved:", 278, 100, 321),
+    Edit(B::IDC_RESERVED2_0, 321, 100, 18),
+    Edit(B::IDC_RESERVED2_1, 339, 100, 19),
+    Edit(B::IDC_RESERVED2_2, 359, 100, 19),
+    Edit(B::IDC_RESERVED2_3, 379, 100, 21),
+    {B::IDC_BACK, K::PushButton, "< &Back", 296, 201, 50, 14},
+    {B::IDC_NEXT, K::PushButton, "&Next >", 352, 201, 50, 14},
+    {B::IDC_PICKER_AREA, K::HiddenFrame, nullptr, 412, 7, 201, 258},
+};
+
+const PageTemplate kTemplate{134, "Button", 620, 272, "Times New Roman", 8, kControls};
+
+// The hot key box shows the character cmdHotkey + 65 ('A' for 0, '@' for -1); values whose
+// character is not a printable ASCII one show an empty box.
+QString HotkeyText(std::int32_t hotkey) {
+    const std::int64_t code = std::int64_t{hotkey} + 'A';
+    return code >= 0x20 && code <= 0x7E ? QString(QChar(static_cast<char16_t>(code))) : QString();
+}
+
+// A letter is its place in the alphabet, whatever its case; anything else, or nothing, is -1.
+std::int32_t HotkeyValue(const QString& text) {
+    if (text.isEmpty()) return -1;
+    const char16_t c = text[0].unicode();
+    if (c >= u'A' && c <= u'Z') return c - u'A';
+    if (c >= u'a' && c <= u'z') return c - u'a';
+    return -1;
+}
+
+}  // namespace
+
+CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
+    : CPage(kTemplate, prompts, parent),
+      buttons_(
+          *this, {IDC_BUTTON_GROUP, IDC_BACK, IDC_NEXT, "Button", kMaxButtons, false},
+          [this] { return table_->buttonCount; },
+          [this] {
+              ShowButton();
+              DrawButtonIcon();
+          }),
+      facePicker_(new CGradeSelFaceView(this)) {
+    exchange_.Rows<MenuTable>(
+        [this] { return table_; },
+        {
+            {IDC_BUTTON_COUNT, &MenuTable::buttonCount, StoredWithin(1, kMaxButtons)},
+            {IDC_HEADER_RESERVED0, &MenuTable::reserved, 0},
+            {IDC_HEADER_RESERVED1, &MenuTable::reserved, 1},
+            {IDC_HEADER_RESERVED2, &MenuTable::reserved, 2},
+            {IDC_HEADER_RESERVED3, &MenuTable::reserved, 3},
+        });
+    exchange_.Rows<M>([this] { return table_ ? &table_->buttons[buttons_.index()] : nullptr; },
+                      {
+                          {IDC_RESERVED0, &M::reserved, 0},
+                          {IDC_RESERVED1, &M::reserved, 1},
+                          {IDC_RESERVED2_0, &M::reserved2, 0},
+                          {IDC_RESERVED2_1, &M::reserved2, 1},
+                          {IDC_RESERVED2_2, &M::reserved2, 2},
+                          {IDC_STONE, &M::stone},
+                          {IDC_TREE, &M::tree},
+                          {IDC_COMMAND, &M::command},
+                          {IDC_IMAGE_INDEX, &M::imageIndex},
+                          {IDC_BUTTON_INDEX_ID, &M::buttonIndexId},
+                          {IDC_CONDITION1, &M::condition1},
+                          {IDC_CONDITION2, &M::condition2},
+                          {IDC_CONDITION3, &M::condition3},
+                          {IDC_CONDITION4, &M::condition4},
+                          {IDC_GOLD, &M::gold},
+                          {IDC_NEED_UPGRADE, &M::needUpgrade},
+                          {IDC_CMD_HOTKEY, &M::cmdHotkey, ConvertedText(HotkeyText, HotkeyValue)},
+                          {IDC_CMD_INFO, &M::cmdInfo},
+                          {IDC_CMD_KAN_INFO, &M::cmdKanInfo},
+                          {IDC_MANA_POINT, &M::manaPoint},
+                          {IDC_OPERAND, &M::operand},
+                          {IDC_RESERVED2_3, &M::reserved2, 3},
+                          {IDC_VALUE1, &M::value1},
+                          {IDC_VALUE2, &M::value2},
+                          {IDC_VALUE3, &M::value3},
+                          {IDC_VALUE4, &M::value4},
+                          {IDC_UPGRADE_COST, &M::upgradeCost},
+                          {IDC_UPGRADE_DELAY_TIME, &M::upgradeDelayTime},
+                          // The lists store their choice alone, without reading the boxes.
+                          {IDC_COMPARE_OP1, &M::compareOp1, ListPosition(CompareNil)},
+                          {IDC_COMPARE_OP2, &M::compareOp2, ListPosition(CompareNil)},
+                          {IDC_COMPARE_OP3, &M::compareOp3, ListPosition(CompareNil)},
+                          {IDC_COMPARE_OP4, &M::compareOp4, ListPosition(CompareNil)},
+                          {IDC_JOIN_OP1, &M::joinOp1, ListPosition()},
+                          {IDC_JOIN_OP2, &M::joinOp2, ListPosition()},
+                          {IDC_JOIN_OP3, &M::joinOp3, ListPosition()},
+                      });
+    Control<QLineEdit>(IDC_CMD_HOTKEY)->setMaxLength(1);
+    exchange_.After(IDC_BUTTON_COUNT, [this] { OnButtonCount(); });
+    exchange_.OnClicked(IDC_ADD_BUTTON, WhenBound([this] { OnAddButton(); }));
+    OnIconPicked([this](int iconIndex) {
+        if (IsBound()) OnPick(iconIndex);
+    });
+    Control<QGroupBox>(IDC_BUTTON_GROUP)->setTitle(QStringLiteral("Button 1/1"));
+    facePicker_->setGeometry(Control(IDC_PICKER_AREA)->geometry());
+}
+
+void CButtonPro::Bind(MenuTable* table) {
+    table_ = table;
+    buttons_.Reset();
+    ShowButton();
+    buttons_.UpdateCaption();
+    DrawButtonIcon();
+}
+
+void CButtonPro::ShowButton() {
+    if (table_) exchange_.LoadAndShow();
+}
+
+void CButtonPro::SetIconGroups(const SpriteGroupList& icons) {
+    iconGroups_ = icons.firstGroup;
+    shownGroup_ = nullptr;
+    shownFrame_ = nullptr;
+    facePicker_->SetGroupList(iconGroups_);
+    DrawButtonIcon();
+}
+
+void CButtonPro::OnButtonCount() {
+    // The count was stored within 1 .. 1000; the box shows what was stored.
+    if (buttons_.index() >= table_->buttonCount) buttons_.MoveTo(table_->buttonCount - 1);
+    buttons_.UpdateCaption();
+    exchange_.Show();
+}
+
+void CButtonPro::OnAddButton() {
+    if (table_->buttonCount >= kMaxButtons) return;  // the table is full
+    ++table_->buttonCount;
+    // The new last button shows what its record holds: the defaults, or what it held when the
+    // count was lowered.
+    buttons_.MoveTo(table_->buttonCount - 1);
+}
+
+void CButtonPro::OnPick(int iconIndex) {
+    exchange_.PutValue(IDC_IMAGE_INDEX, iconIndex);
+    exchange_.Show();
+    DrawButtonIcon();
+}
+
+void CButtonPro::FindButtonIcon() {
+    const std::int32_t wanted = exchange_.Value(IDC_IMAGE_INDEX);
+    ForEachSpriteIcon(iconGroups_, [&](int iconIndex, const SpriteGroup& g, const SpriteFrame& f) {
+        if (iconIndex < wanted) return true;
+        shownGroup_ = &g;
+        shownFrame_ = &f;
+        return false;
+    });
+}
+
+QRect CButtonPro::IconRect() const {
+    // A frame the loader left without streams (a damaged file) draws nothing.
+    if (!shownFrame_ || !shownFrame_->packedPixels || !shownFrame_->packedAlpha) return {};
+    return QRect(kIconPosition, QSize(shownGroup_->width, shownGroup_->height));
+}
+
+void CButtonPro::DrawButtonIcon() {
+    FindButtonIcon();
+    const QRect rect = IconRect();
+    // The previous icon's area too, so nothing of a larger one remains.
+    update(paintedRect_.united(rect));
+    paintedRect_ = rect;
+    paintedFrame_ = shownFrame_;
+}
+
+void CButtonPro::paintEvent(QPaintEvent* event) {
+    FindButtonIcon();
+    const QRect rect = IconRect();
+    if (shownFrame_ != paintedFrame_ || rect != paintedRect_) {
+        // The icon changed while only part of the page is being repainted: the whole of it and
+        // of the one it replaces follow.
+        QMetaObject::invokeMethod(
+            this, [this, area = paintedRect_.united(rect)] { update(area); }, Qt::QueuedConnection);
+        paintedRect_ = rect;
+        paintedFrame_ = shownFrame_;
+    }
+    if (rect.isEmpty() || !event->region().intersects(rect)) return;
+    const int w = shownGroup_->width;
+    const int h = shownGroup_->height;
+    const auto buffer = AllocDibBuffer(w, h);
+    ClearDibBuffer(w, h, buffer.get(), 0);
+    BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), shownFrame_->packedPixels.get(),
+                     shownFrame_->packedAlpha.get());
+    QPainter painter(this);
+    ShowDibBuffer(painter, rect.x(), rect.y(), w, h, buffer.get());
+}
+
+}  // namespace vud
