@@ -40,6 +40,15 @@ struct ControlTemplate {
     std::span<const char* const> items = {};  // list contents in order (UTF-8)
 };
 
+// A label from its place up to the control it names.
+constexpr ControlTemplate LabelUpTo(const char* text, int x, int y, int controlX) {
+    return {kNoControlId, ControlKind::Label, text, x, y, controlX - x - 1, 8};
+}
+// A single-line edit box of the templates' usual height.
+constexpr ControlTemplate EditBox(int id, int x, int y, int w) {
+    return {id, ControlKind::Edit, nullptr, x, y, w, 12};
+}
+
 struct PageTemplate {
     int templateId;
     const char* caption;  // the tab label

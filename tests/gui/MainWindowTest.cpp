@@ -93,6 +93,17 @@ protected:
         QWidget* focus = QApplication::focusWidget();
         return focus ? focus : dlg.get();
     }
+    // The window started again on the folder with an icon file of five icons: three 32 x 32
+    // (red, green, blue), then two 20 x 20 (white, grey).
+    void RestartWithIcons() {
+        dlg.reset();
+        const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
+                                                       SolidIcons(20, 20, {0x7FFF, 0x4210})};
+        ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+        dlg = std::make_unique<CVudToolDlg>(prompts);
+        dlg->OnInitDialog();
+        dlg->show();
+    }
     QAction* MenuItem(const QString& text) {
         for (QAction* a : dlg->ContextMenu()->actions()) {
             if (a->text() == text) return a;
@@ -637,13 +648,7 @@ TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheGradePage) {
 
 TEST_F(MainWindow, AFacePickedOnTheGradePageIsInTheUnitFileAfterClosing) {
     // A folder with an icon file: the Grade page's picker lists its icons.
-    dlg.reset();
-    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
-                                                   SolidIcons(20, 20, {0x7FFF, 0x4210})};
-    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
-    dlg = std::make_unique<CVudToolDlg>(prompts);
-    dlg->OnInitDialog();
-    dlg->show();
+    RestartWithIcons();
     EXPECT_TRUE(prompts.messages.isEmpty());
     auto* grade = dlg->PageOf<CGradePro>();
     CGradeSelFaceView& picker = *grade->facePicker();
@@ -670,18 +675,12 @@ TEST_F(MainWindow, AFacePickedOnTheGradePageIsInTheUnitFileAfterClosing) {
 }
 
 TEST_F(MainWindow, TheButtonPageIsBoundWithItsIconsAndItsEditsAreInTheMenuFileAfterClosing) {
-    dlg.reset();
     MenuTable menu;
     InitMenuTable(menu);
     menu.buttonCount = 3;
     for (int i = 0; i < 3; ++i) menu.buttons[i].imageIndex = 4 - i;
     ASSERT_TRUE(SaveMenuFile(kMenuFileName, menu).ok);
-    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
-                                                   SolidIcons(20, 20, {0x7FFF, 0x4210})};
-    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
-    dlg = std::make_unique<CVudToolDlg>(prompts);
-    dlg->OnInitDialog();
-    dlg->show();
+    RestartWithIcons();
     auto* buttons = dlg->PageOf<CButtonPro>();
     ASSERT_NE(buttons, nullptr);
     EXPECT_EQ(dlg->page(7), buttons) << "the last sheet";
