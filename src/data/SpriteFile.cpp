@@ -72,19 +72,46 @@ SpriteFrame* AppendSpriteFrame(SpriteGroup& group, std::unique_ptr<SpriteFrame> 
     return frame;
 }
 
+namespace {
+
+// Frames of one group with the same problem share one report line: the first frame's details and
+// how many later frames had it too.
+class FrameIssue {
+public:
+    void add(int frame, std::uint64_t wordAt, std::string detail) {
+        if (count_++ > 0) return;
+        frame_ = frame;
+        wordAt_ = wordAt;
+        detail_ = std::move(detail);
+    }
+    void report(ReadReport* report, const SpriteGroup& group, std::uint64_t dataFileOffset) const {
+        if (!report || count_ == 0) return;
+        std::string message = "group " + std::to_string(group.index) + " frame " +
+                              std::to_string(frame_) + ": " + detail_;
+        if (count_ > 1)
+            message += " (" + std::to_string(count_ - 1) + " later frames of the group likewise)";
+        report->add(ReadIssueKind::OutsideData, dataFileOffset + 2 * wordAt_, std::move(message));
+    }
+
+private:
+    int count_ = 0;
+    int frame_ = 0;
+    std::uint64_t wordAt_ = 0;
+    std::string detail_;
+};
+
+}  // namespace
+
 void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                        std::span<const std::int32_t> offsets, ReadReport* report,
                        std::uint64_t dataFileOffset, std::int64_t* pixelBudget) {
     const int width = group.width;
     const int height = group.height;
     const std::int64_t pixels = std::int64_t{width} * height;
+    // A row costs its header, end mark and control units whatever its width: narrow rows are
+    // charged as kMinSpriteRowCharge pixels.
+    const std::int64_t charge = std::int64_t{std::max(width, kMinSpriteRowCharge)} * height;
     const bool tooLarge = width > kMaxSpriteSide || height > kMaxSpriteSide;
-    const std::string where = "group " + std::to_string(group.index) + " frame ";
-    auto note = [&](ReadIssueKind kind, std::uint64_t wordAt, int frame, const std::string& what) {
-        if (report)
-            report->add(kind, dataFileOffset + 2 * wordAt,
-                        where + std::to_string(frame) + ": " + what);
-    };
     if (tooLarge && report && group.frameCount > 0)
         report->add(ReadIssueKind::OutsideData, dataFileOffset,
                     "group " + std::to_string(group.index) + ": frames of " +
@@ -94,24 +121,38 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
     // Scratch images shared by the frames of the group, cleared before each frame.
     std::vector<std::uint16_t> scratchPixels;
     std::vector<std::uint8_t> scratchAlpha;
-    bool budgetNoted = false;
-    int badOffsets = 0, firstBadFrame = 0;
-    std::int32_t firstBadOffset = 0;
+    FrameIssue overBudget, badOffset, dataEnded, runPastRow;
     for (int i = 0; i < group.frameCount; ++i) {
         SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
         frame->width = width;
         frame->height = height;
-        if (tooLarge) continue;
+        // Frames that keep no streams draw nothing: too large, of no rows (nothing to read,
+        // whatever the offset says), or not wholly in the data.
+        if (tooLarge || height == 0) continue;
+        // A missing offset: the file ended early, which the loader reports.
+        if (static_cast<std::size_t>(i) >= offsets.size()) continue;
+        const std::int32_t offset = offsets[i];
+        if (offset < 0 || static_cast<std::size_t>(offset) >= data.size()) {
+            badOffset.add(i, 0,
+                          "offset " + std::to_string(offset) + " is outside the data of " +
+                              std::to_string(data.size()) + " words; the frame is left empty");
+            continue;
+        }
+        const std::size_t start = static_cast<std::size_t>(offset);
+        // Every row takes at least its row word and its end word.
+        if (data.size() - start < 2 * static_cast<std::size_t>(height)) {
+            dataEnded.add(i, data.size(),
+                          "the frame runs past the end of the group's data; it is left empty");
+            continue;
+        }
         if (pixelBudget) {
-            if (*pixelBudget < pixels) {
-                if (!budgetNoted)
-                    note(ReadIssueKind::OutsideData, 0, i,
-                         "the file holds more pixels than can be kept; this frame and the rest "
-                         "of the group are left empty");
-                budgetNoted = true;
+            if (*pixelBudget < charge) {
+                overBudget.add(i, 0,
+                               "the file holds more pixels than can be kept; this frame is "
+                               "left empty");
                 continue;
             }
-            *pixelBudget -= pixels;
+            *pixelBudget -= charge;
         }
         if (scratchPixels.empty() && pixels > 0) {
             scratchPixels.resize(static_cast<std::size_t>(pixels));
@@ -120,26 +161,18 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
             std::fill(scratchPixels.begin(), scratchPixels.end(), std::uint16_t{0});
             std::fill(scratchAlpha.begin(), scratchAlpha.end(), std::uint8_t{0});
         }
-        if (static_cast<std::size_t>(i) >= offsets.size()) {
-            // The offset is missing: the file ended early, which the loader reports.
-        } else if (offsets[i] < 0 || static_cast<std::size_t>(offsets[i]) >= data.size()) {
-            if (badOffsets++ == 0) {
-                firstBadFrame = i;
-                firstBadOffset = offsets[i];
-            }
-        } else {
-            const std::size_t start = static_cast<std::size_t>(offsets[i]);
-            const SpriteDecodeResult r =
-                DecodeSpriteRle(data.subspan(start), scratchPixels.data(), scratchAlpha.data(),
-                                width, height, std::ptrdiff_t{width} * 2, width);
-            if (r.runPastRow)
-                note(ReadIssueKind::OutsideData, start + r.runPastRowAt, i,
-                     "a run reaches past the end of its row; it was cut off");
-            if (r.dataEnded)
-                note(ReadIssueKind::OutsideData, start + r.dataEndedAt, i,
-                     "the frame runs past the end of the group's data after " +
-                         std::to_string(r.rowsDone) + " rows; the rest is left transparent");
+        const SpriteDecodeResult r =
+            DecodeSpriteRle(data.subspan(start), scratchPixels.data(), scratchAlpha.data(), width,
+                            height, std::ptrdiff_t{width} * 2, width);
+        if (r.dataEnded) {
+            dataEnded.add(i, start + r.dataEndedAt,
+                          "the frame runs past the end of the group's data after " +
+                              std::to_string(r.rowsDone) + " rows; it is left empty");
+            continue;
         }
+        if (r.runPastRow)
+            runPastRow.add(i, start + r.runPastRowAt,
+                           "a run reaches past the end of its row; it was cut off");
         // Rows of width 0 still have their header and end mark: pack from a dummy image.
         const std::uint16_t noPixel = 0;
         const std::uint8_t noAlpha = 0;
@@ -152,16 +185,8 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
         frame->packedAlpha = std::move(packedAlpha.data);
         frame->packedAlphaBytes = packedAlpha.bytes;
     }
-    // One line for all frames whose offsets point outside the data (a cut file has many).
-    if (badOffsets == 1)
-        note(ReadIssueKind::OutsideData, 0, firstBadFrame,
-             "offset " + std::to_string(firstBadOffset) + " is outside the data of " +
-                 std::to_string(data.size()) + " words; the frame is left transparent");
-    else if (badOffsets > 1)
-        note(ReadIssueKind::OutsideData, 0, firstBadFrame,
-             "offset " + std::to_string(firstBadOffset) + " and the offsets of " +
-                 std::to_string(badOffsets - 1) + " later frames are outside the data of " +
-                 std::to_string(data.size()) + " words; those frames are left transparent");
+    for (const FrameIssue* issue : {&badOffset, &dataEnded, &runPastRow, &overBudget})
+        issue->report(report, group, dataFileOffset);
 }
 
 namespace {

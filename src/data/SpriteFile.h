@@ -23,10 +23,12 @@ inline constexpr char kSpriteFileName[] = "MenuIcon.ure";
 
 // Limits that keep a damaged file from exhausting memory: a group wider or taller than
 // kMaxSpriteSide, or frames beyond kMaxSpritePixelsTotal decoded pixels in one file, get frames
-// without streams (they draw nothing). The side limit also keeps every packed row length within
-// its 16-bit length unit.
+// without streams (they draw nothing). Rows narrower than kMinSpriteRowCharge pixels count as
+// that many, for what every row costs whatever its width. The side limit also keeps every packed
+// row length within its 16-bit length unit.
 inline constexpr int kMaxSpriteSide = 4096;
 inline constexpr std::int64_t kMaxSpritePixelsTotal = std::int64_t{1} << 26;
+inline constexpr int kMinSpriteRowCharge = 16;
 
 struct SpriteFrame {
     std::int32_t x = 0, y = 0;  // position in a picker's scroll area, set by the picker's layout
@@ -97,12 +99,14 @@ public:
 SpriteFrame* AppendSpriteFrame(SpriteGroup& group, std::unique_ptr<SpriteFrame> frame);
 
 // Creates the group's frameCount frames from one data block: each frame is decoded from the
-// compressed words at its offset (counted in words from the start of data) and packed. A frame
-// whose offset is missing or outside the data stays transparent; runs past the data or past a
-// row are cut off. Problems go into *report (when given) with file byte offsets computed from
-// dataFileOffset, the file position of data[0]. *pixelBudget (when given) is the number of
-// pixels still allowed to be decoded; frames beyond it, or of a group beyond kMaxSpriteSide,
-// get no streams.
+// compressed words at its offset (counted in words from the start of data) and packed. Only
+// frames whose rows all lie in the data get streams: a frame whose offset is missing or outside
+// the data, or whose rows run past its end, gets none and draws nothing, so that what a file
+// does not hold costs no memory. Frames of height 0 read no data and get no streams. Runs past a
+// row are cut off. Problems go into *report (when given), one line per kind of problem and group,
+// with file byte offsets computed from dataFileOffset, the file position of data[0].
+// *pixelBudget (when given) is the number of pixels still allowed to be decoded; frames beyond
+// it, or of a group beyond kMaxSpriteSide, get no streams.
 void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                        std::span<const std::int32_t> offsets, ReadReport* report = nullptr,
                        std::uint64_t dataFileOffset = 0, std::int64_t* pixelBudget = nullptr);

@@ -395,11 +395,15 @@ TEST(SpriteFile, UndecodableFramesStayTransparentAndScratchIsClearedBetweenFrame
 }
 
 TEST(SpriteFile, PixelsBeyondWhatCanBeKeptAreLeftEmpty) {
-    // Headers alone may promise 40000 frames of 2048 x 2048: frames beyond the budget get no
-    // streams; all frames still count as icons.
+    // A few words of data may stand for 40000 frames of 2048 x 2048 (every offset the same, every
+    // row only its row word and end word): frames beyond the budget get no streams; all frames
+    // still count as icons.
     RawGroup big;
     big.frameCount = 200;
     big.width = big.height = 2048;
+    for (int r = 0; r < big.height; ++r) big.data.insert(big.data.end(), {2, 0xFFFF});
+    big.dataLength = static_cast<std::int32_t>(big.data.size());
+    big.offsets.assign(200, 0);
     const ReadReport report = [&] {
         SpriteGroupList list;
         ReadReport r = list.DecodeSpriteFile(RawFile(200, std::vector<RawGroup>(200, big)));
