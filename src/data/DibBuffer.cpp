@@ -216,11 +216,15 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
     if (!dst || !packedPixels || !packedAlpha || srcWidth <= 0 || srcHeight <= 0 || dstWidth <= 0 ||
         dstHeight <= 0)
         return;
-    // Source columns [skip, colEnd) are drawn, to destination columns from x0 on.
-    const int colEnd = dstX + srcWidth >= dstWidth ? dstWidth - dstX : srcWidth;
-    const int skip = dstX < 0 ? -dstX : 0;
-    if (colEnd <= skip) return;
-    const int x0 = dstX + skip;
+    // Source columns [skip, colEnd) are drawn, to destination columns from x0 on. Positions are
+    // worked out in 64 bits: a place near the int limits must not overflow.
+    const std::int64_t left = dstX;
+    const std::int64_t colEnd64 = std::min<std::int64_t>(srcWidth, dstWidth - left);
+    const std::int64_t skip64 = left < 0 ? -left : 0;
+    if (colEnd64 <= skip64) return;
+    const int colEnd = static_cast<int>(colEnd64);
+    const int skip = static_cast<int>(skip64);
+    const int x0 = static_cast<int>(left + skip64);
     const int visible = colEnd - skip;
     const std::size_t strideWords = DibStride(dstWidth) / 2;
 
@@ -244,7 +248,7 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
     for (int i = 0; i < srcHeight; ++i) {
         const std::size_t pixelLength = prow[0];
         const std::size_t alphaLength = static_cast<std::size_t>(arow[0] | arow[1] << 8);
-        const int y = dstY + i;
+        const std::int64_t y = std::int64_t{dstY} + i;
         if (y >= dstHeight) break;
         if (y >= 0) {
             std::uint16_t* out = dst + strideWords * static_cast<std::size_t>(y) + x0;
