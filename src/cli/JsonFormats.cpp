@@ -1,24 +1,38 @@
 #include "cli/JsonFormats.h"
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "data/Cp949.h"
 #include "data/FieldStreams.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
 #include "data/RecordFields.h"
+#include "data/UnitFile.h"
 
 namespace vud::cli {
 namespace {
 
 const char kHexDigits[] = "0123456789abcdef";
 
-Json TextToJson(const char* field, std::size_t size) {
-    std::size_t len = strnlen(field, size);
-    bool zerosAfter = true;
-    for (std::size_t i = len; i < size; ++i) zerosAfter = zerosAfter && field[i] == 0;
+}  // namespace
+
+Json TextFieldToJson(const char* field, std::size_t size) {
+    // A string only when building it again gives back every byte: the text, at least one zero
+    // byte, and only zero bytes after it. A field that its text fills wholly has no terminator.
+    const std::size_t len = strnlen(field, size);
+    const bool zerosAfter =
+        len < size && std::all_of(field + len, field + size, [](char c) { return c == 0; });
     if (zerosAfter) {
-        if (auto text = Cp949ToUtf8(std::string_view(field, len))) return *text;
+        const std::string_view bytes(field, len);
+        if (auto text = Cp949ToUtf8(bytes)) {
+            if (Utf8ToCp949(*text) == bytes) return *text;
+        }
     }
     std::string hex;
     for (std::size_t i = 0; i < size; ++i) {
@@ -28,6 +42,43 @@ Json TextToJson(const char* field, std::size_t size) {
     }
     return Json{{"hex", hex}};
 }
+
+void TextFieldFromJson(const Json& v, const std::string& where, char* field, std::size_t size) {
+    if (v.is_string()) {
+        auto bytes = Utf8ToCp949(v.get<std::string>());
+        if (!bytes) throw SchemaError(where + ": text cannot be written in CP949");
+        if (bytes->size() > size - 1 || bytes->find('\0') != std::string::npos)
+            throw SchemaError(where + ": text longer than " + std::to_string(size - 1) + " bytes");
+        std::memset(field, 0, size);
+        std::memcpy(field, bytes->data(), bytes->size());
+        return;
+    }
+    if (v.is_object() && v.size() == 1 && v.contains("hex") && v["hex"].is_string()) {
+        const std::string& hex = v["hex"].get_ref<const std::string&>();
+        auto digit = [](char c) {
+            const char* p = std::strchr(kHexDigits, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
+            return (p && c) ? int(p - kHexDigits) : -1;
+        };
+        if (hex.size() == size * 2) {
+            std::vector<char> bytes(size);
+            bool ok = true;
+            for (std::size_t i = 0; i < size && ok; ++i) {
+                int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
+                ok = hi >= 0 && lo >= 0;
+                if (ok) bytes[i] = static_cast<char>(hi << 4 | lo);
+            }
+            if (ok) {
+                std::memcpy(field, bytes.data(), size);
+                return;
+            }
+        }
+        throw SchemaError(where + ".hex: must be " + std::to_string(size * 2) +
+                          " hexadecimal digits");
+    }
+    throw SchemaError(where + ": must be a string or {\"hex\": ...}");
+}
+
+namespace {
 
 // Writes a record's fields into a JSON object.
 struct Dumping {
@@ -44,7 +95,7 @@ struct Dumping {
     }
     template <std::size_t N>
     void text(const char* name, const char (&field)[N]) {
-        j[name] = TextToJson(field, N);
+        j[name] = TextFieldToJson(field, N);
     }
     void group(const char* name, const std::int32_t (&xs)[4]) { array(name, xs); }
     // A unit's counts are the lengths of its arrays.
@@ -73,7 +124,7 @@ public:
     }
     template <std::size_t N>
     void text(const char* name, char (&field)[N]) {
-        TextFromJson(at(name), path_ + name, field, N);
+        TextFieldFromJson(at(name), path_ + name, field, N);
     }
     void group(const char* name, std::int32_t (&xs)[4]) { array(name, xs); }
     void count(const char*, std::int32_t&, int) {}
@@ -117,39 +168,6 @@ public:
     }
 
 private:
-    static void TextFromJson(const Json& v, const std::string& where, char* field,
-                             std::size_t size) {
-        if (v.is_string()) {
-            auto bytes = Utf8ToCp949(v.get<std::string>());
-            if (!bytes) throw SchemaError(where + ": text cannot be written in CP949");
-            if (bytes->size() > size - 1 || bytes->find('\0') != std::string::npos)
-                throw SchemaError(where + ": text longer than " + std::to_string(size - 1) +
-                                  " bytes");
-            std::memset(field, 0, size);
-            std::memcpy(field, bytes->data(), bytes->size());
-            return;
-        }
-        if (v.is_object() && v.size() == 1 && v.contains("hex") && v["hex"].is_string()) {
-            const std::string& hex = v["hex"].get_ref<const std::string&>();
-            auto digit = [](char c) {
-                const char* p = std::strchr(kHexDigits, c >= 'A' && c <= 'F' ? c - 'A' + 'a' : c);
-                return (p && c) ? int(p - kHexDigits) : -1;
-            };
-            if (hex.size() == size * 2) {
-                bool ok = true;
-                for (std::size_t i = 0; i < size && ok; ++i) {
-                    int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
-                    ok = hi >= 0 && lo >= 0;
-                    if (ok) field[i] = static_cast<char>(hi << 4 | lo);
-                }
-                if (ok) return;
-            }
-            throw SchemaError(where + ".hex: must be " + std::to_string(size * 2) +
-                              " hexadecimal digits");
-        }
-        throw SchemaError(where + ": must be a string or {\"hex\": ...}");
-    }
-
     const Json& j_;
     std::string path_;
     std::set<std::string> seen_;
@@ -302,6 +320,102 @@ void MenuFromJson(const Json& json, MenuTable& t) {
     t.buttonCount = BuildItems(b, "buttons", t.buttons, kMaxButtons,
                                [](MenuButton& m, Building& v) { fields::VisitButton(m, v); });
     b.finish();
+}
+
+namespace {
+
+// Follows the parser through the document, so that an error names the field it happened in, and
+// refuses nesting deeper than kMaxJsonDepth.
+class JsonPath {
+public:
+    bool operator()(int depth, Json::parse_event_t event, Json& parsed) {
+        switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                if (depth >= kMaxJsonDepth)
+                    throw SchemaError(Where() + "nesting deeper than " +
+                                      std::to_string(kMaxJsonDepth) + " levels");
+                levels_.push_back({event == Json::parse_event_t::array_start, {}, 0});
+                break;
+            case Json::parse_event_t::key:
+                if (!levels_.empty() && parsed.is_string())
+                    levels_.back().key = parsed.get<std::string>();
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                if (!levels_.empty()) levels_.pop_back();
+                [[fallthrough]];
+            case Json::parse_event_t::value:
+                if (!levels_.empty() && levels_.back().array) ++levels_.back().done;
+                break;
+        }
+        return true;
+    }
+
+    // "grades[2].hitPoint: ", or nothing outside any object or array.
+    std::string Where() const {
+        std::string path;
+        for (const Level& level : levels_) {
+            if (level.array)
+                path += "[" + std::to_string(level.done) + "]";
+            else if (!level.key.empty())
+                path += (path.empty() ? "" : ".") + level.key;
+        }
+        return path.empty() ? path : path + ": ";
+    }
+
+private:
+    struct Level {
+        bool array;
+        std::string key;   // the object's latest key
+        std::size_t done;  // the array's elements read so far
+    };
+    std::vector<Level> levels_;
+};
+
+// The library's message without its "[json.exception.parse_error.101] " prefix.
+std::string ParserMessage(const Json::exception& e) {
+    std::string message = e.what();
+    if (!message.empty() && message.front() == '[') {
+        const std::size_t end = message.find("] ");
+        if (end != std::string::npos) message.erase(0, end + 2);
+    }
+    return message;
+}
+
+}  // namespace
+
+Json ParseJson(std::string_view text) {
+    JsonPath path;
+    try {
+        return Json::parse(text.begin(), text.end(), std::ref(path));
+    } catch (const Json::exception& e) {
+        throw SchemaError(path.Where() + "not valid JSON: " + ParserMessage(e));
+    }
+}
+
+std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, JsonFileFormat format) {
+    const Json json = ParseJson(text);
+    switch (format) {
+        case JsonFileFormat::Unit: {
+            auto record = std::make_unique<CharacterRecord>();
+            InitCharacterRecord(*record);
+            UnitFromJson(json, *record);
+            return EncodeUnitFile(*record);
+        }
+        case JsonFileFormat::Mua: {
+            auto table = std::make_unique<MuaTable>();
+            InitMuaTable(*table);
+            MuaFromJson(json, *table);
+            return EncodeMuaFile(*table);
+        }
+        case JsonFileFormat::Menu:
+            break;
+    }
+    auto table = std::make_unique<MenuTable>();
+    InitMenuTable(*table);
+    MenuFromJson(json, *table);
+    return EncodeMenuFile(*table);
 }
 
 }  // namespace vud::cli

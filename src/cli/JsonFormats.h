@@ -3,8 +3,12 @@
 // the lengths of their arrays, and text fields are strings when their bytes are exactly CP949 text
 // followed by zero bytes, otherwise {"hex": "..."} with all of the field's bytes.
 
+#include <cstddef>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -29,5 +33,22 @@ Json MenuToJson(const MenuTable& table, int version);
 void UnitFromJson(const Json& json, CharacterRecord& record);
 void MuaFromJson(const Json& json, MuaTable& table);
 void MenuFromJson(const Json& json, MenuTable& table);
+
+// One fixed text field of `size` bytes in its JSON form, and back. The string form is used only
+// when it gives back every byte of the field; TextFieldFromJson throws SchemaError naming `where`.
+Json TextFieldToJson(const char* field, std::size_t size);
+void TextFieldFromJson(const Json& value, const std::string& where, char* field, std::size_t size);
+
+// Deeper nesting than the records need by far is refused.
+inline constexpr int kMaxJsonDepth = 32;
+
+// Parses JSON text; anything it cannot read (syntax, a number no type holds, nesting deeper than
+// kMaxJsonDepth) throws SchemaError with one line naming where it happened.
+Json ParseJson(std::string_view text);
+
+enum class JsonFileFormat { Unit, Mua, Menu };
+// The bytes of the file that `vudcli build` writes from JSON text, in the newest layout, starting
+// from the block's defaults. Every problem throws SchemaError naming the field.
+std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, JsonFileFormat format);
 
 }  // namespace vud::cli
