@@ -15,6 +15,14 @@
 #include "data/UnitFile.h"
 
 namespace vud::cli {
+
+std::string LowerExtension(const std::filesystem::path& path) {
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return ext;
+}
+
 namespace {
 
 constexpr char kUsage[] =
@@ -26,12 +34,13 @@ constexpr char kUsage[] =
     "  check FILE...               report what a reader had to work around in each file\n"
     "  icons [--over-black] FILE.ure OUTDIR\n"
     "                              write one PNG per icon (0000.png, 0001.png, ...)\n"
-    "  demo DIR                    write a complete sample working directory into DIR\n"
+    "  demo [--force] DIR          write a complete sample working directory into DIR\n"
     "  diff OLD NEW                print what differs between two files or two folders\n"
     "  lint [DIR]                  report what the editor cannot show or what points nowhere\n"
     "\n"
     "The format is chosen by the file's extension. 'vudcli COMMAND --help' describes a command.\n"
-    "Exit status: 0 success, 1 check, diff or lint found something, 2 error.\n";
+    "Exit status: 0 success, 1 check, diff or lint found something or icons left icons out,\n"
+    "2 error.\n";
 
 const char* CommandUsage(const std::string& command) {
     if (command == "dump")
@@ -51,11 +60,16 @@ const char* CommandUsage(const std::string& command) {
     if (command == "icons")
         return "usage: vudcli icons [--over-black] FILE.ure OUTDIR\n"
                "Writes one PNG per icon, named by icon index with four digits. RGBA with the\n"
-               "icon's opacity by default; --over-black gives RGB as the picker shows it.\n";
+               "icon's opacity by default; --over-black gives RGB as the picker shows it.\n"
+               "Icons the loader did not keep (damaged or too large) and icons of no pixels get\n"
+               "no PNG and a line on stderr. Exits 0 when every icon was written, 1 when some\n"
+               "were left out, 2 on an error.\n";
     if (command == "demo")
-        return "usage: vudcli demo DIR\n"
+        return "usage: vudcli demo [--force] DIR\n"
                "Creates DIR if needed and writes every unit file, QovButton.wbx, QovMUA.jtp and\n"
-               "MenuIcon.ure with drawn icons.\n";
+               "MenuIcon.ure with drawn icons. A folder that already holds a unit, menu, magic or\n"
+               "icon file (.vud, .wbx, .jtp, .ure) is refused unless --force is given, which\n"
+               "overwrites the demo's files in it.\n";
     if (command == "diff") return kDiffUsage;
     if (command == "lint") return kLintUsage;
     return nullptr;
@@ -64,9 +78,7 @@ const char* CommandUsage(const std::string& command) {
 }  // namespace
 
 Format FormatOf(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const std::string ext = LowerExtension(path);
     if (ext == ".vud") return Format::Unit;
     if (ext == ".jtp") return Format::Mua;
     if (ext == ".wbx") return Format::Menu;
@@ -163,6 +175,27 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     return kExitOk;
 }
 
+// A message as one line: control characters (a key or a file name may hold a line break) are
+// written as escapes.
+std::string OneLine(const std::string& text) {
+    static const char hex[] = "0123456789abcdef";
+    std::string line;
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u >= 0x20 && u != 0x7F) {
+            line += c;
+        } else {
+            line += "\\x";
+            line += hex[u >> 4];
+            line += hex[u & 15];
+        }
+    }
+    return line;
+}
+
+// JSON input larger than this is refused before parsing: a complete menu file's JSON is about 2 MB.
+constexpr std::size_t kMaxJsonBytes = 16u << 20;
+
 int Build(const std::vector<std::string>& args, std::ostream& err) {
     if (args.size() != 2) {
         err << CommandUsage("build");
@@ -171,52 +204,28 @@ int Build(const std::vector<std::string>& args, std::ostream& err) {
     const std::filesystem::path in = args[0], outPath = args[1];
     Format format = FormatOf(outPath);
     if (format == Format::Unknown || format == Format::Sprite) {
-        err << outPath.string() << ": can build .vud, .jtp and .wbx files only\n";
+        err << OneLine(outPath.string() + ": can build .vud, .jtp and .wbx files only") << "\n";
         return kExitError;
     }
-    std::ifstream stream(in, std::ios::binary);
-    if (!stream) {
-        err << in.string() << ": cannot open\n";
+    std::string readError;
+    const auto text = ReadWholeFile(in, &readError, kMaxJsonBytes);
+    if (!text) {
+        err << OneLine(in.string() + ": cannot read: " + readError) << "\n";
         return kExitError;
     }
-    Json json;
+    std::vector<std::uint8_t> bytes;
     try {
-        json = Json::parse(stream);
-    } catch (const Json::parse_error& e) {
-        err << in.string() << ": not valid JSON: " << e.what() << "\n";
-        return kExitError;
-    }
-    SaveResult saved;
-    try {
-        switch (format) {
-            case Format::Unit: {
-                auto rec = std::make_unique<CharacterRecord>();
-                InitCharacterRecord(*rec);
-                UnitFromJson(json, *rec);
-                saved = SaveUnitFile(outPath, *rec);
-                break;
-            }
-            case Format::Mua: {
-                auto t = std::make_unique<MuaTable>();
-                InitMuaTable(*t);
-                MuaFromJson(json, *t);
-                saved = SaveMuaFile(outPath, *t);
-                break;
-            }
-            default: {
-                auto t = std::make_unique<MenuTable>();
-                InitMenuTable(*t);
-                MenuFromJson(json, *t);
-                saved = SaveMenuFile(outPath, *t);
-                break;
-            }
-        }
+        const std::string_view json(reinterpret_cast<const char*>(text->data()), text->size());
+        bytes = BuildFileFromJson(json, format == Format::Unit  ? JsonFileFormat::Unit
+                                        : format == Format::Mua ? JsonFileFormat::Mua
+                                                                : JsonFileFormat::Menu);
     } catch (const SchemaError& e) {
-        err << in.string() << ": " << e.what() << "\n";
+        err << OneLine(in.string() + ": " + e.what()) << "\n";
         return kExitError;
     }
+    const SaveResult saved = CommitFile(outPath, bytes);
     if (!saved) {
-        err << outPath.string() << ": cannot save: " << saved.error << "\n";
+        err << OneLine(outPath.string() + ": cannot save: " + saved.error) << "\n";
         return kExitError;
     }
     return kExitOk;

@@ -20,6 +20,9 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;
 inline constexpr int kExitError = 2;
 
+// The file name's extension in lower case (".vud"), which decides a file's format.
+std::string LowerExtension(const std::filesystem::path& path);
+
 // Icon file parts (IconCommands.cpp).
 // The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).
 nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,

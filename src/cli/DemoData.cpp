@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -315,19 +316,46 @@ void MakeMua(MuaTable& t) {
     }
 }
 
+// The first unit, menu, magic or icon file in the folder, by extension in any letter case; nothing
+// when there is none or the folder does not exist.
+std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string ext = LowerExtension(it->path());
+        if (ext == ".vud" || ext == ".wbx" || ext == ".jtp" || ext == ".ure") return it->path();
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    if (args.size() == 1 && args[0] == "--help") {
-        out << "usage: vudcli demo DIR\n";
-        return kExitOk;
+    constexpr char kUsage[] = "usage: vudcli demo [--force] DIR\n";
+    bool force = false;
+    std::vector<std::string> words;
+    for (const auto& a : args) {
+        if (a == "--help") {
+            out << kUsage;
+            return kExitOk;
+        }
+        if (a == "--force")
+            force = true;
+        else
+            words.push_back(a);
     }
-    if (args.size() != 1) {
-        err << "usage: vudcli demo DIR\n";
+    if (words.size() != 1) {
+        err << kUsage;
         return kExitError;
     }
-    const std::filesystem::path dir = args[0];
+    const std::filesystem::path dir = words[0];
     std::error_code ec;
+    if (!force) {
+        if (const auto used = DataFileIn(dir)) {
+            err << dir.string() << ": already holds " << used->filename().string()
+                << "; give --force to write the demo over its files\n";
+            return kExitError;
+        }
+    }
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         err << dir.string() << ": cannot create: " << ec.message() << "\n";

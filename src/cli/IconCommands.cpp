@@ -51,6 +51,40 @@ int Expand5(int v) {
 
 constexpr char kIconsUsage[] = "usage: vudcli icons [--over-black] FILE.ure OUTDIR\n";
 
+// Icons that get no PNG, reported one line per run of consecutive icons left out for the same
+// reason, so that a damaged file's thousands of empty frames make a few lines.
+class LeftOutIcons {
+public:
+    LeftOutIcons(std::string file, std::ostream& err) : file_(std::move(file)), err_(err) {}
+    void Add(int index, const std::string& why) {
+        if (count_ > 0 && (why != why_ || index != first_ + count_)) Flush();
+        if (count_ == 0) {
+            first_ = index;
+            why_ = why;
+        }
+        ++count_;
+        any_ = true;
+    }
+    void Flush() {
+        if (count_ == 0) return;
+        err_ << file_ << ": ";
+        if (count_ == 1)
+            err_ << "icon " << first_ << ": " << why_ << "; no PNG written\n";
+        else
+            err_ << "icons " << first_ << " to " << first_ + count_ - 1 << ": " << why_
+                 << "; no PNGs written\n";
+        count_ = 0;
+    }
+    bool Any() const { return any_; }
+
+private:
+    std::string file_;
+    std::ostream& err_;
+    int first_ = 0, count_ = 0;
+    std::string why_;
+    bool any_ = false;
+};
+
 }  // namespace
 
 nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,
@@ -137,15 +171,20 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
 
     int written = 0;
     bool failed = false;
+    LeftOutIcons leftOut(file.string(), err);
     std::vector<std::uint16_t> pixels;
     std::vector<std::uint8_t> alpha;
     ForEachSpriteIcon(list.firstGroup, [&](int index, const SpriteGroup&, SpriteFrame& frame) {
         const int w = frame.width, h = frame.height;
         if (w <= 0 || h <= 0) {
-            err << file.string() << ": icon " << index << " has no pixels (" << w << "x" << h
-                << "); no PNG written\n";
+            leftOut.Add(index, "no pixels (" + std::to_string(w) + "x" + std::to_string(h) + ")");
             return true;
         }
+        if (!frame.packedPixels || !frame.packedAlpha) {
+            leftOut.Add(index, "not kept by the loader (damaged or too large)");
+            return true;
+        }
+        leftOut.Flush();
         QImage image;
         if (overBlack) {
             // What the picker shows: the frame blitted over a buffer cleared to black.
@@ -191,9 +230,10 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
         ++written;
         return true;
     });
+    leftOut.Flush();
     if (failed) return kExitError;
     out << written << " icons written to " << outDir.string() << "\n";
-    return kExitOk;
+    return leftOut.Any() ? kExitFindings : kExitOk;
 }
 
 }  // namespace vud::cli
