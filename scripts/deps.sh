@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs what VudTool needs to build, test and run on Debian 12. Safe to run again.
+# `scripts/deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config git
           qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev
           libgtest-dev libgmock-dev libbenchmark-dev clang-format
           fonts-liberation2 fonts-nanum xvfb xauth)
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,0 +1,14 @@
+#include "FuzzSupport.h"
+
+namespace vud::fuzz {
+
+std::vector<std::uint8_t> DumpThenBuild(const cli::Json& dumped, cli::JsonFileFormat format) {
+    try {
+        return cli::BuildFileFromJson(dumped.dump(1), format);
+    } catch (const cli::SchemaError& e) {
+        std::fprintf(stderr, "build refused its own dump: %s\n", e.what());
+        Fail("dump then build");
+    }
+}
+
+}  // namespace vud::fuzz
