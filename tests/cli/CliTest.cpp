@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -14,6 +18,7 @@
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
+#include "support/TestInputs.h"
 
 namespace vud::test {
 namespace {
@@ -85,6 +90,56 @@ TEST(CliTest, DumpThenBuildGivesBackTheSameBytes) {
     }
 }
 
+template <std::size_t N>
+void Fill(char (&field)[N], const std::string& text) {
+    ASSERT_EQ(text.size(), N);
+    std::memcpy(field, text.data(), N);
+}
+
+TEST(CliTest, TextsThatFillTheirFieldRoundTrip) {
+    // No terminator at all: the JSON form must keep every byte (as hex), and build takes it back.
+    test::TempDir dir;
+    auto unit = std::make_unique<CharacterRecord>();
+    InitCharacterRecord(*unit);
+    Fill(unit->characterName, std::string(32, 'N'));
+    Fill(unit->charHanName, *Utf8ToCp949("가나다라마바사아자차카타파하거너"));  // 16 x 2 bytes
+    unit->numberOfGrade = 2;
+    Fill(unit->grades[0].gradeTitle, "Grade title of thirty-two bytes!");
+    Fill(unit->grades[1].imageFile, std::string(64, 'i'));
+    ASSERT_TRUE(SaveUnitFile(dir / "full.vud", *unit));
+
+    auto menu = std::make_unique<MenuTable>();
+    InitMenuTable(*menu);
+    menu->buttonCount = 1;
+    Fill(menu->buttons[0].cmdInfo, std::string(128, 'c'));
+    Fill(menu->buttons[0].cmdKanInfo, std::string(127, 'k') + '\xB0');  // ends in a lead byte
+    ASSERT_TRUE(SaveMenuFile(dir / "full.wbx", *menu));
+
+    auto mua = std::make_unique<MuaTable>();
+    InitMuaTable(*mua);
+    mua->magicCount = 2;
+    mua->magicEntries[1].reserved5 = INT_MIN;
+    ASSERT_TRUE(SaveMuaFile(dir / "full.jtp", *mua));
+
+    std::filesystem::copy(test::TestInput("vud", "dumpbuild-name32-no-terminator.vud"),
+                          dir / "found.vud");
+    for (const char* name : {"full.vud", "full.wbx", "full.jtp", "found.vud"}) {
+        SCOPED_TRACE(name);
+        const CliRun dump = Cli({"dump", (dir / name).string()});
+        ASSERT_EQ(dump.code, 0) << dump.err;
+        WriteText(dir / "dump.json", dump.out);
+        const auto rebuilt = dir / ("rebuilt" + std::filesystem::path(name).extension().string());
+        const CliRun build = Cli({"build", (dir / "dump.json").string(), rebuilt.string()});
+        ASSERT_EQ(build.code, 0) << build.err;
+        EXPECT_EQ(test::ReadBytes(rebuilt), test::ReadBytes(dir / name));
+    }
+    const auto j = Json::parse(Cli({"dump", (dir / "full.vud").string()}).out);
+    std::string allN;
+    for (int i = 0; i < 32; ++i) allN += "4e";
+    EXPECT_EQ(j["characterName"]["hex"], allN);
+    EXPECT_EQ(j["charKanName"], "");  // an empty text is still a string
+}
+
 TEST(CliTest, DumpShowsTextAsStringsOrHex) {
     test::TempDir dir;
     WriteSamples(dir);
@@ -138,6 +193,65 @@ TEST(CliTest, BuildNamesTheFieldThatDoesNotFit) {
         EXPECT_NE(build.err.find(std::string(c.field) + ":"), std::string::npos) << build.err;
         EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 1);
         EXPECT_FALSE(std::filesystem::exists(dir / "out.vud"));
+    }
+}
+
+TEST(CliTest, BuildReportsEveryInputErrorOnOneLine) {
+    test::TempDir dir;
+    WriteSamples(dir);
+    const std::string good = Cli({"dump", (dir / "H_Archer.vud").string()}).out;
+    const std::string deep = std::string(100, '[') + std::string(100, ']');
+    struct Case {
+        const char* why;
+        std::string json;
+        const char* says;  // besides the input's name
+    };
+    const Case cases[] = {
+        {"a number no type holds", "1e400", "number overflow"},
+        {"the same in a field", R"({"format":"vud","characterId":1e400})", "characterId: "},
+        {"a negative one", R"({"format":"vud","characterId":-1e400})", "characterId: "},
+        {"deep in the record", R"({"format":"vud","grades":[{"hitPoint":1},{"hitPoint":-1e999}]})",
+         "grades[1].hitPoint: "},
+        {"above int32 as a float", R"({"format":"vud","characterId":1e19})", "characterId: "},
+        {"above uint64", R"({"format":"vud","characterId":18446744073709551616})", "characterId: "},
+        {"below int64", R"({"format":"vud","characterId":-9223372036854775809})", "characterId: "},
+        {"100-deep nesting in a field", R"({"format":"vud","characterId":)" + deep + "}",
+         "characterId"},
+        {"100-deep nesting", deep, "nesting"},
+        {"cut short", good.substr(0, good.size() / 2), "not valid JSON"},
+        {"not UTF-8", "{\"format\":\"vud\",\"characterName\":\"\xFF\"}", "not valid JSON"},
+        {"empty", "", "not valid JSON"},
+        {"a key with a line break", good.substr(0, good.rfind('}')) + ",\"a\\nb\":1}",
+         "unknown field"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteText(dir / "bad.json", c.json);
+        const CliRun build =
+            Cli({"build", (dir / "bad.json").string(), (dir / "out.vud").string()});
+        EXPECT_EQ(build.code, 2);
+        EXPECT_EQ(build.err.rfind((dir / "bad.json").string() + ": ", 0), 0u) << build.err;
+        EXPECT_NE(build.err.find(c.says), std::string::npos) << build.err;
+        EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 1) << build.err;
+        EXPECT_FALSE(std::filesystem::exists(dir / "out.vud"));
+    }
+    // Inputs that cannot be read at all.
+    for (const auto& input : {dir.path(), dir / "missing.json"}) {
+        const CliRun build = Cli({"build", input.string(), (dir / "out.vud").string()});
+        EXPECT_EQ(build.code, 2);
+        EXPECT_EQ(build.err.rfind(input.string() + ": cannot read: ", 0), 0u) << build.err;
+        EXPECT_EQ(std::count(build.err.begin(), build.err.end(), '\n'), 1) << build.err;
+    }
+}
+
+TEST(VudcliProgram, BuildFromDamagedJsonExitsWithTwo) {
+    test::TempDir dir;
+    for (const auto& input : test::TestInputs("json")) {
+        const std::string command = std::string(VUDCLI_PATH) + " build '" + input.string() + "' '" +
+                                    (dir / "out.vud").string() + "' 2>/dev/null";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << input;
+        EXPECT_EQ(WEXITSTATUS(status), 2) << input;
     }
 }
 

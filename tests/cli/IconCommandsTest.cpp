@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QString>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <sstream>
@@ -15,14 +16,17 @@
 
 #include "cli/Cli.h"
 #include "cli/DemoFolder.h"
+#include "cli/DemoData.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/DibBuffer.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/SpriteFile.h"
+#include "data/SpriteWriter.h"
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
+#include "support/TestInputs.h"
 
 namespace vud::test {
 namespace {
@@ -185,6 +189,90 @@ TEST(IconFileDumpAndCheck, JsonAndReportedDamage) {
     const CliRun check = Cli({"check", (dir / "cut.ure").string()});
     EXPECT_EQ(check.exit, 1);
     EXPECT_NE(check.out.find("ends early"), std::string::npos) << check.out;
+}
+
+int CountFiles(const std::filesystem::path& dir) {
+    int n = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir)) n += entry.is_regular_file();
+    return n;
+}
+
+int CountLines(const std::string& text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(IconsCommand, DamagedFilesGetPngsOnlyForTheIconsTheLoaderKept) {
+    // Headers of a few hundred bytes that ask for 200 frames of 34885 x 33535, 256 x 21504,
+    // 3341 x 3341 or 65535 x 65535 pixels hold no icon: no PNG, a few lines, exit status 1.
+    for (const char* name : {"ure-253B-200-frames-34885x33535-icons-abort.ure",
+                             "ure-190B-200-frames-256x21504-icons-slow.ure",
+                             "ure-130B-fuzz-200-icons-3341x3341-slow.ure",
+                             "ure-152B-65535x65535-icons-bad_alloc-abort.ure"}) {
+        SCOPED_TRACE(name);
+        test::TempDir out;
+        const CliRun r = Cli({"icons", test::TestInput("ure", name).string(), out.path().string()});
+        EXPECT_EQ(r.exit, 1);
+        EXPECT_EQ(CountFiles(out.path()), 0);
+        // What the loader worked around, then one line for all the icons left out.
+        EXPECT_LT(r.err.size(), 4096u) << r.err;
+        EXPECT_NE(r.err.find(": not kept by the loader"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("no PNG"), r.err.rfind("no PNG")) << r.err;
+        EXPECT_NE(r.out.find("0 icons written"), std::string::npos) << r.out;
+    }
+
+    // Two good groups around one whose offsets point outside its data, and a group of no rows.
+    SpriteGroupImages good = cli::MakeDemoIconGroup(4, 4, 2, 0, 0, false);
+    SpriteGroupImages lost = cli::MakeDemoIconGroup(4, 4, 3, 2, 1, false);
+    SpriteGroupImages flat;
+    flat.width = 4;
+    flat.frames.resize(2);
+    for (auto* g : {&good, &lost}) g->tableA = g->tableB = g->tableC = {}, g->tableD = {};
+    std::vector<std::uint8_t> bytes = EncodeSpriteFile(std::vector{good, lost, good, flat});
+    // Four headers of 100 bytes; the second data block follows the first.
+    const std::size_t first = 40 + 4 * 100 + 4;
+    const std::size_t second =
+        first + 4 + 2 * 4 + 2 * static_cast<std::size_t>(test::I32At(bytes, first));
+    for (std::size_t i = 0; i < 3; ++i) bytes[second + 4 + 4 * i + 3] = 0x40;
+    test::TempDir dir;
+    test::WriteBytes(dir / "mixed.ure", bytes);
+    const CliRun r = Cli({"icons", (dir / "mixed.ure").string(), (dir / "png").string()});
+    EXPECT_EQ(r.exit, 1);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(
+            std::filesystem::exists(dir / "png" / QString::asprintf("%04d.png", i).toStdString()),
+            i < 2 || i == 5 || i == 6)
+            << i;
+    EXPECT_EQ(CountLines(r.err), 3) << r.err;  // the loader's line and one per run of icons
+    EXPECT_NE(r.err.find("icons 2 to 4: not kept"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("icons 7 to 8: no pixels (4x0)"), std::string::npos) << r.err;
+    EXPECT_NE(r.out.find("4 icons written"), std::string::npos) << r.out;
+}
+
+TEST(DemoCommand, RefusesAFolderThatHoldsDataFilesUnlessForced) {
+    test::TempDir dir;
+    int n = 0;
+    for (const char* name :
+         {"H_Peasant.vud", "QovButton.wbx", "QovMUA.jtp", "MenuIcon.ure", "Mine.VUD", "x.Ure"}) {
+        SCOPED_TRACE(name);
+        const auto folder = dir / ("used" + std::to_string(n++));
+        std::filesystem::create_directory(folder);
+        test::WriteBytes(folder / name, {9, 9, 9});
+        const CliRun r = Cli({"demo", folder.string()});
+        EXPECT_EQ(r.exit, 2);
+        EXPECT_EQ(CountLines(r.err), 1) << r.err;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("--force"), std::string::npos) << r.err;
+        EXPECT_EQ(test::ReadBytes(folder / name), (std::vector<std::uint8_t>{9, 9, 9}));
+        EXPECT_EQ(CountFiles(folder), 1);
+    }
+    // --force writes over the demo's own files; other files are welcome without it.
+    const CliRun forced = Cli({"demo", "--force", (dir / "used0").string()});
+    EXPECT_EQ(forced.exit, 0) << forced.err;
+    EXPECT_EQ(ReadFileVersion(dir / "used0" / "H_Peasant.vud"), 6);
+    std::filesystem::create_directory(dir / "notes");
+    test::WriteBytes(dir / "notes" / "readme.txt", {1});
+    EXPECT_EQ(Cli({"demo", (dir / "notes").string()}).exit, 0);
+    EXPECT_NE(Cli({"demo", "--help"}).out.find("--force"), std::string::npos);
 }
 
 TEST(VudcliProgram, DemoThenIconsFromTheShell) {

@@ -1,7 +1,15 @@
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "data/FileIo.h"
 #include "data/MenuFile.h"
@@ -64,13 +72,211 @@ TEST(CommitFileTest, FailsWithoutATrace) {
     EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
 }
 
-TEST(CommitFileTest, ReadOnlyFolderIsReported) {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
+// The user that saves in the cases below: the tests' own user, or `nobody` when the tests run as
+// root (root may write where a user may not, which is where these cases matter).
+struct Account {
+    uid_t uid;
+    gid_t gid;
+};
+
+std::optional<Account> UnprivilegedAccount() {
+    if (::geteuid() != 0) return Account{::geteuid(), ::getegid()};
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0) return std::nullopt;
+    return Account{pw->pw_uid, pw->pw_gid};
+}
+
+// Runs body as the account: in a child process that gives up root's privileges when the tests
+// run as root, directly otherwise. body returns what went wrong, empty when nothing did.
+std::string RunAs(const Account& account, const std::function<std::string()>& body) {
+    if (::geteuid() != 0) return body();
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
+    const pid_t pid = ::fork();
+    if (pid < 0) return "no child process";
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        const bool dropped = ::setgroups(0, nullptr) == 0 &&
+                             ::setresgid(account.gid, account.gid, account.gid) == 0 &&
+                             ::setresuid(account.uid, account.uid, account.uid) == 0;
+        const std::string complaints = dropped ? body() : "cannot give up root's privileges";
+        (void)!::write(pipeFds[1], complaints.data(), complaints.size());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+    std::string complaints;
+    char buf[512];
+    for (long n; (n = ::read(pipeFds[0], buf, sizeof buf)) > 0;)
+        complaints.append(buf, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) complaints += "the child process failed";
+    return complaints;
+}
+
+// Saves as an unprivileged user, in a folder of theirs.
+class SaveAsUser : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto account = UnprivilegedAccount();
+        if (!account)
+            GTEST_SKIP() << "running as root with no unprivileged user (nobody) to run as";
+        account_ = *account;
+        Own(dir_.path());
+    }
+    void TearDown() override {
+        std::filesystem::permissions(dir_.path(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
+    }
+    // Gives the file, folder or link to the account.
+    void Own(const std::filesystem::path& p) const {
+        if (::geteuid() == 0) {
+            ASSERT_EQ(::lchown(p.c_str(), account_.uid, account_.gid), 0);
+        }
+    }
+    std::filesystem::path File(const std::string& name, const std::vector<std::uint8_t>& bytes,
+                               mode_t mode) const {
+        const auto p = dir_ / name;
+        test::WriteBytes(p, bytes);
+        Own(p);
+        ::chmod(p.c_str(), mode);
+        return p;
+    }
+    void ExpectAsUser(const std::function<std::string()>& body) const {
+        EXPECT_EQ(RunAs(account_, body), "");
+    }
+
+    test::TempDir dir_;
+    Account account_{};
+};
+
+const std::vector<std::uint8_t> kOld = {1, 1, 1, 1, 1, 1};
+const std::vector<std::uint8_t> kNew = {2, 3, 4};
+
+struct stat StatOf(const std::filesystem::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st;
+}
+
+TEST_F(SaveAsUser, FileThatCannotBeOpenedForWritingStaysAsItIs) {
+    const auto readOnly = File("read-only.vud", kOld, 0444);
+    ExpectAsUser([&] {
+        const SaveResult r = CommitFile(readOnly, kNew);
+        return r.ok || r.error.empty() ? std::string("a read-only file was replaced") : "";
+    });
+    EXPECT_EQ(test::ReadBytes(readOnly), kOld);
+    EXPECT_EQ(StatOf(readOnly).st_mode & 07777, 0444u);
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
+}
+
+TEST_F(SaveAsUser, FolderThatTakesNoNewFileIsWrittenInPlace) {
+    const auto writable = File("writable.vud", kOld, 0644);
+    const auto readOnly = File("read-only.vud", kOld, 0444);
+    const ino_t inode = StatOf(writable).st_ino;
+    ::chmod(dir_.path().c_str(), 0555);
+    ExpectAsUser([&] {
+        std::string complaints;
+        if (const SaveResult r = CommitFile(writable, kNew); !r.ok)
+            complaints += "writable file: " + r.error + "\n";
+        if (CommitFile(readOnly, kNew).ok) complaints += "read-only file saved\n";
+        if (CommitFile(dir_ / "new.vud", kNew).ok) complaints += "new file saved\n";
+        return complaints;
+    });
+    EXPECT_EQ(test::ReadBytes(writable), kNew);  // shorter than before: cut to length
+    EXPECT_EQ(StatOf(writable).st_ino, inode);
+    EXPECT_EQ(test::ReadBytes(readOnly), kOld);
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "new.vud"));
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
+}
+
+TEST_F(SaveAsUser, HardLinkedFileKeepsItsOtherNames) {
+    const auto first = File("first.vud", kOld, 0644);
+    const auto second = dir_ / "second.vud";
+    std::filesystem::create_hard_link(first, second);
+    ExpectAsUser([&] { return CommitFile(first, kNew).ok ? "" : std::string("not saved"); });
+    EXPECT_EQ(test::ReadBytes(first), kNew);
+    EXPECT_EQ(test::ReadBytes(second), kNew);
+    EXPECT_EQ(StatOf(first).st_ino, StatOf(second).st_ino);
+    EXPECT_EQ(StatOf(first).st_nlink, 2u);
+}
+
+TEST_F(SaveAsUser, LongestFileNames) {
+    for (const std::size_t length : {240, 250, 255}) {
+        const std::string name = std::string(length - 4, 'x') + ".vud";
+        ExpectAsUser([&] {
+            std::string complaints;
+            for (int round = 0; round < 2; ++round)  // new, then over the existing file
+                if (const SaveResult r = CommitFile(dir_ / name, kNew); !r.ok)
+                    complaints += std::to_string(length) + ": " + r.error + "\n";
+            return complaints;
+        });
+        EXPECT_EQ(test::ReadBytes(dir_ / name), kNew) << length;
+    }
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
+}
+
+TEST_F(SaveAsUser, LinksAreFollowedToTheFileTheyName) {
+    std::filesystem::create_directory(dir_ / "data");
+    Own(dir_ / "data");
+    const auto existing = File("data/existing.vud", kOld, 0644);
+    const struct {
+        const char* link;
+        std::filesystem::path to;    // what the link says
+        std::filesystem::path file;  // the file saved
+    } cases[] = {
+        {"dangling.vud", "data/new.vud", dir_ / "data/new.vud"},
+        {"absolute-dangling.vud", dir_ / "data/other.vud", dir_ / "data/other.vud"},
+        {"existing.vud", "data/existing.vud", existing},
+        {"chain.vud", "existing.vud", existing},  // a link to the link above
+    };
+    for (const auto& c : cases) {
+        std::filesystem::create_symlink(c.to, dir_ / c.link);
+        Own(dir_ / c.link);
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        ExpectAsUser([&] {
+            const SaveResult r = CommitFile(dir_ / c.link, kNew);
+            return r.ok ? std::string() : r.error;
+        });
+        EXPECT_TRUE(std::filesystem::is_symlink(dir_ / c.link));
+        EXPECT_EQ(test::ReadBytes(c.file), kNew);
+    }
+    // A link into a folder that does not exist: nothing to create the file in.
+    std::filesystem::create_symlink("nowhere/a.vud", dir_ / "lost.vud");
+    EXPECT_FALSE(CommitFile(dir_ / "lost.vud", kNew).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "lost.vud"));
+}
+
+TEST(CommitFileTest, RootGivesTheFileBackToItsOwnerAndNeverWidensItsMode) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file of another user";
+    const passwd* pw = ::getpwnam("nobody");
+    if (!pw || pw->pw_uid == 0) GTEST_SKIP() << "no unprivileged user (nobody) to own the file";
     test::TempDir dir;
-    std::filesystem::permissions(
-        dir.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
-    const std::uint8_t data[] = {1};
-    EXPECT_FALSE(CommitFile(dir / "a.vud", data).ok);
+    const auto target = dir / "theirs.vud";
+    test::WriteBytes(target, kOld);
+    ASSERT_EQ(::chown(target.c_str(), pw->pw_uid, pw->pw_gid), 0);
+    ::chmod(target.c_str(), 0640);
+    // While the bytes are written, the new file already has its owner and no wider mode.
+    std::string duringWrite;
+    SetWriteFunctionForTesting([&](int fd, const void* buf, std::size_t count) -> long {
+        struct stat st {};
+        ::fstat(fd, &st);
+        if (st.st_uid != pw->pw_uid || st.st_gid != pw->pw_gid) duringWrite += "owner; ";
+        if (st.st_mode & 07777 & ~0640u) duringWrite += "mode; ";
+        return ::write(fd, buf, count);
+    });
+    const SaveResult r = CommitFile(target, kNew);
+    SetWriteFunctionForTesting({});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(duringWrite, "");
+    const struct stat st = StatOf(target);
+    EXPECT_EQ(st.st_uid, pw->pw_uid);
+    EXPECT_EQ(st.st_gid, pw->pw_gid);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(test::ReadBytes(target), kNew);
 }
 
 TEST(CommitFileTest, ReplacesTheTargetAndKeepsItsPermissions) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -120,10 +121,11 @@ void ExpectBlitMatchesRule(const Icon& icon, int dw, int dh, int px, int py) {
     std::vector<std::uint16_t> expected = buffer;
     for (int y = 0; y < icon.height; ++y)
         for (int x = 0; x < icon.width; ++x) {
-            const int dx = px + x, dy = py + y;
+            const std::int64_t dx = std::int64_t{px} + x, dy = std::int64_t{py} + y;
             if (dx < 0 || dy < 0 || dx >= dw || dy >= dh) continue;
             const std::size_t i = static_cast<std::size_t>(y * icon.width + x);
-            std::uint16_t& d = expected[strideWords * dy + dx];
+            std::uint16_t& d =
+                expected[strideWords * static_cast<std::size_t>(dy) + static_cast<std::size_t>(dx)];
             if (icon.alpha[i] == 255)
                 d = icon.pixels[i];
             else if (icon.alpha[i] != 0)
@@ -147,6 +149,20 @@ TEST(BlitPackedSprite, EveryPlacementMatchesThePixelRule) {
     for (const auto& p : places) ExpectBlitMatchesRule(icon, 13, 10, p.x, p.y);
     // A source exactly as large as the destination.
     ExpectBlitMatchesRule(icon, 9, 7, 0, 0);
+}
+
+TEST(BlitPackedSprite, PlacesNearTheIntLimitsDrawNothingAndOverflowNothing) {
+    // Each place is far off the buffer; a position worked out in int would wrap around onto it
+    // (or outside the buffer's memory).
+    const Icon icon = MakeIcon(9, 7);
+    const Icon wide = MakeIcon(700, 3);
+    const int far[] = {INT_MAX, INT_MAX - 3, INT_MAX - 8, INT_MIN, INT_MIN + 5};
+    for (int f : far) {
+        ExpectBlitMatchesRule(icon, 13, 10, f, 0);
+        ExpectBlitMatchesRule(icon, 13, 10, 0, f);
+        ExpectBlitMatchesRule(icon, 13, 10, f, f);
+        ExpectBlitMatchesRule(wide, 13, 10, f, 1);
+    }
 }
 
 Icon IconFrom(int width, int height, std::vector<std::uint16_t> pixels,

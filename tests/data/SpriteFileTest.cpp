@@ -14,6 +14,7 @@
 #include "data/SpriteRle.h"
 #include "data/SpriteWriter.h"
 #include "support/TempDir.h"
+#include "support/TestInputs.h"
 
 namespace vud::test {
 namespace {
@@ -437,6 +438,112 @@ TEST(SpriteFile, EveryTruncationAndRandomDamageLoadsSafely) {
         SpriteGroupList list;
         list.DecodeSpriteFile(damaged);
         ExpectDrawable(list);
+    }
+}
+
+// What the loaded list holds in memory: groups, frames and their streams.
+std::size_t LoadedBytes(const SpriteGroupList& list) {
+    std::size_t bytes = 0;
+    for (const SpriteGroup* g = list.firstGroup; g; g = g->next) {
+        bytes += sizeof(SpriteGroup);
+        for (const SpriteFrame* f = g->firstFrame; f; f = f->next)
+            bytes += sizeof(SpriteFrame) + 2 * static_cast<std::size_t>(f->packedPixelWords) +
+                     static_cast<std::size_t>(f->packedAlphaBytes);
+    }
+    return bytes;
+}
+
+int FramesWithStreams(const SpriteGroupList& list) {
+    int n = 0;
+    ForEachSpriteIcon(list.firstGroup, [&](int, const SpriteGroup&, SpriteFrame& f) {
+        n += f.packedPixels != nullptr;
+        return true;
+    });
+    return n;
+}
+
+TEST(SpriteFile, RowsTheDataDoesNotHoldCostNothing) {
+    // 200 groups of 200 tall, narrow frames whose rows the data does not hold: without data, with
+    // offsets outside it, or all at its one and only row. None keeps streams, so the list holds
+    // little more than the 40000 frames themselves, and every frame still counts as an icon.
+    auto tall = [](std::uint16_t width, Words data, std::int32_t offset) {
+        RawGroup g;
+        g.frameCount = 200;
+        g.width = width;
+        g.height = 4096;
+        g.data = std::move(data);
+        g.dataLength = static_cast<std::int32_t>(g.data.size());
+        g.offsets.assign(200, offset);
+        return RawFile(200, std::vector<RawGroup>(200, g));
+    };
+    const struct {
+        const char* why;
+        Bytes file;
+    } cases[] = {
+        {"20 KB file of one-pixel-wide frames and no data",
+         test::ReadBytes(test::TestInput("ure", "ure-20KB-one-wide-tall-loader-1.3GB.ure"))},
+        {"20 KB file of zero-width frames and no data",
+         test::ReadBytes(test::TestInput("ure", "ure-20KB-zero-width-tall-loader-1.4GB.ure"))},
+        {"one row of data for every frame", tall(1, {3, 0x01FF, 0xFFFF}, 0)},
+        {"one row of data for zero-width frames", tall(0, {2, 0xFFFF}, 0)},
+        {"offsets outside the data", tall(1, {3, 0x01FF, 0xFFFF}, 7)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        ASSERT_GT(c.file.size(), 1000u);
+        SpriteGroupList list;
+        const ReadReport report = list.DecodeSpriteFile(c.file);
+        EXPECT_FALSE(report.clean());
+        EXPECT_LE(report.issues.size(), 1000u);  // a line per group, not per frame
+        EXPECT_EQ(SpriteIconCount(list.firstGroup), 40000);
+        EXPECT_EQ(FramesWithStreams(list), 0);
+        EXPECT_LT(LoadedBytes(list), std::size_t{4} << 20);
+    }
+}
+
+TEST(SpriteFile, WriterAndLoaderAgreeOnEmptyFrames) {
+    // Groups of no rows, of rows without pixels, and of no frames load clean, and a group after
+    // them still loads right.
+    SpriteGroupImages noRows = MakeGroup(5, 0, 3, 1);
+    SpriteGroupImages noColumns = MakeGroup(0, 4, 2, 2);
+    SpriteGroupImages nothing = MakeGroup(0, 0, 2, 3);
+    SpriteGroupImages noFrames = MakeGroup(6, 6, 0, 4);
+    const std::vector<SpriteGroupImages> groups = {noRows, noColumns, nothing, noFrames,
+                                                   MakeGroup(7, 5, 2, 5)};
+    SpriteGroupList list;
+    const ReadReport report = list.DecodeSpriteFile(EncodeSpriteFile(groups));
+    EXPECT_TRUE(report.clean()) << (report.issues.empty() ? "" : report.issues[0].message);
+    EXPECT_EQ(SpriteIconCount(list.firstGroup), 3 + 2 + 2 + 0 + 2);
+    const SpriteFrame* zeroWidth = SpriteFrameByIconIndex(list.firstGroup, 3);
+    ASSERT_NE(zeroWidth, nullptr);
+    EXPECT_EQ(zeroWidth->height, 4);
+    EXPECT_NE(zeroWidth->packedPixels, nullptr);  // four rows of no pixels
+    ExpectFrameIs(*list.lastGroup->lastFrame, groups[4].frames[1]);
+    ExpectDrawable(list);
+
+    SpriteGroupList fromFile;
+    const ReadReport written = fromFile.LoadSpriteFile(
+        test::TestInput("ure", "ure-writer-output-height0-group-flagged-by-check.ure"));
+    EXPECT_TRUE(written.clean()) << (written.issues.empty() ? "" : written.issues[0].message);
+}
+
+TEST(SpriteFile, DamagedInputsLoadWithinBoundsAndDraw) {
+    for (const auto& path : test::TestInputs("ure")) {
+        SCOPED_TRACE(path.filename().string());
+        const Bytes file = test::ReadBytes(path);
+        SpriteGroupList list;
+        const ReadReport report = list.DecodeSpriteFile(file);
+        EXPECT_TRUE(report.opened);
+        ExpectDrawable(list);
+        // Streams only for what the file holds: a few bytes of stream per byte of file.
+        std::size_t streams = 0;
+        ForEachSpriteIcon(list.firstGroup, [&](int, const SpriteGroup&, SpriteFrame& f) {
+            streams += 2 * static_cast<std::size_t>(f.packedPixelWords) +
+                       static_cast<std::size_t>(f.packedAlphaBytes);
+            return true;
+        });
+        EXPECT_LE(streams, 8 * file.size());
+        EXPECT_LT(LoadedBytes(list), std::size_t{4} << 20);
     }
 }
 
