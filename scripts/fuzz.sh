@@ -17,13 +17,18 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYP
 targets=(unit_file old_unit_file mua_file old_mua_file menu_file icon_file cp949 build_json)
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
-# The damaged files of the regular tests that suit each target.
+# The damaged files of the regular tests that suit each target (tests/inputs/FORMAT).
 inputs_for() {
+  local format
   case $1 in
-    unit_file | old_unit_file) echo tests/inputs/vud ;;
-    icon_file) echo tests/inputs/ure ;;
-    build_json) echo tests/inputs/json ;;
+    unit_file | old_unit_file) format=vud ;;
+    mua_file | old_mua_file) format=jtp ;;
+    menu_file) format=wbx ;;
+    icon_file) format=ure ;;
+    build_json) format=json ;;
+    *) return 0 ;;
   esac
+  if [ -d "tests/inputs/$format" ]; then echo "tests/inputs/$format"; fi
 }
 
 found=0

@@ -36,7 +36,13 @@ ReadReport ReadFileThen(const std::filesystem::path& path, Decode&& decode) {
 
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target. On any failure the temporary file is removed, the old target is left untouched, and
-// the result says why. A target that is a symbolic link has its link target replaced.
+// the result says why. An existing target that cannot be opened for writing is not replaced. The
+// new file keeps the old one's mode, and its owner and group where the system allows; the
+// temporary file is never readable by more than the final file.
+// A symbolic link is followed to the file it names, which is created when it does not exist yet.
+// A file with other names (hard links), or in a folder that takes no new file, is written in
+// place instead: space reserved first, the whole contents in one write, cut to length and
+// flushed; a failure part-way then says that the file may be incomplete.
 SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
 
 // Test seam: replaces the low-level write used by CommitFile (same contract as POSIX write).

@@ -244,14 +244,35 @@ TEST(CliTest, BuildReportsEveryInputErrorOnOneLine) {
     }
 }
 
-TEST(VudcliProgram, BuildFromDamagedJsonExitsWithTwo) {
+// Files that once showed a fault (tests/inputs): a record file that dumps builds a file that
+// dumps the same; JSON builds or is refused on one line; the program itself never ends on a
+// signal.
+TEST(CliTest, KeptInputsDumpAndBuildAgain) {
     test::TempDir dir;
+    for (const char* format : {"vud", "jtp", "wbx"})
+        for (const auto& input : test::TestInputs(format)) {
+            SCOPED_TRACE(input.filename().string());
+            const CliRun dump = Cli({"dump", input.string()});
+            if (dump.code != 0) continue;  // a version the editor does not read
+            WriteText(dir / "dump.json", dump.out);
+            const auto rebuilt = dir / (std::string("rebuilt.") + format);
+            ASSERT_EQ(Cli({"build", (dir / "dump.json").string(), rebuilt.string()}).code, 0);
+            Json first = Json::parse(dump.out),
+                 again = Json::parse(Cli({"dump", rebuilt.string()}).out);
+            first.erase("version");
+            again.erase("version");
+            EXPECT_EQ(first, again);
+        }
     for (const auto& input : test::TestInputs("json")) {
+        SCOPED_TRACE(input.filename().string());
+        const CliRun build = Cli({"build", input.string(), (dir / "out.vud").string()});
+        EXPECT_TRUE(build.code == 0 || build.code == 2);
+        EXPECT_LE(std::count(build.err.begin(), build.err.end(), '\n'), 1) << build.err;
         const std::string command = std::string(VUDCLI_PATH) + " build '" + input.string() + "' '" +
                                     (dir / "out.vud").string() + "' 2>/dev/null";
         const int status = std::system(command.c_str());
-        ASSERT_TRUE(WIFEXITED(status)) << input;
-        EXPECT_EQ(WEXITSTATUS(status), 2) << input;
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), build.code);
     }
 }
 

@@ -9,6 +9,8 @@
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
+#include "support/TempDir.h"
+#include "support/TestInputs.h"
 
 namespace vud::test {
 namespace {
@@ -32,6 +34,50 @@ void ReadEveryDamagedForm(const std::vector<std::uint8_t>& valid, Decode decode)
     }
 }
 
+// Each reader of the format, on fresh defaults; the counts stay within their tables and the block
+// can be written again.
+void ReadUnitSafely(const std::vector<std::uint8_t>& bytes) {
+    for (int version : {kUnitFileVersion, kOldUnitFileVersion}) {
+        auto target = std::make_unique<CharacterRecord>();
+        InitCharacterRecord(*target);
+        DecodeUnitFile(bytes, *target, version);
+        ASSERT_GE(target->numberOfGrade, 0);
+        ASSERT_LE(target->numberOfGrade, kMaxGrades);
+        ASSERT_GE(target->numberOfLevel, 0);
+        ASSERT_LE(target->numberOfLevel, kMaxLevels);
+        ASSERT_GE(target->commandCount, 0);
+        ASSERT_LE(target->commandCount, kMaxListEntries);
+        ASSERT_GE(target->subMenuCount, 0);
+        ASSERT_LE(target->subMenuCount, kMaxListEntries);
+        EncodeUnitFile(*target);
+    }
+}
+
+void ReadMuaSafely(const std::vector<std::uint8_t>& bytes) {
+    for (bool older : {false, true}) {
+        auto target = std::make_unique<MuaTable>();
+        InitMuaTable(*target);
+        if (older)
+            DecodeOldMuaFile(bytes, *target);
+        else
+            DecodeMuaFile(bytes, *target);
+        ASSERT_LE(target->magicCount, kMaxMagicEntries);
+        ASSERT_LE(target->upgradeCount, kMaxUpgradeEntries);
+        ASSERT_LE(target->abilityCount, kMaxAbilityEntries);
+        ASSERT_LE(target->objectTypeCount, kMaxObjectTypeRecords);
+        EncodeMuaFile(*target);
+    }
+}
+
+void ReadMenuSafely(const std::vector<std::uint8_t>& bytes) {
+    auto target = std::make_unique<MenuTable>();
+    InitMenuTable(*target);
+    DecodeMenuFile(bytes, *target);
+    ASSERT_GE(target->buttonCount, 1);
+    ASSERT_LE(target->buttonCount, kMaxButtons);
+    EncodeMenuFile(*target);
+}
+
 TEST(DamagedFilesTest, UnitFileCountsStayWithinTheRecord) {
     auto rec = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*rec);
@@ -39,23 +85,7 @@ TEST(DamagedFilesTest, UnitFileCountsStayWithinTheRecord) {
     rec->numberOfLevel = 4;
     rec->commandCount = 20;
     rec->subMenuCount = 10;
-    const auto valid = EncodeUnitFile(*rec);
-    for (int version : {5, 6}) {
-        ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
-            auto target = std::make_unique<CharacterRecord>();
-            InitCharacterRecord(*target);
-            DecodeUnitFile(bytes, *target, version);
-            ASSERT_GE(target->numberOfGrade, 0);
-            ASSERT_LE(target->numberOfGrade, kMaxGrades);
-            ASSERT_GE(target->numberOfLevel, 0);
-            ASSERT_LE(target->numberOfLevel, kMaxLevels);
-            ASSERT_GE(target->commandCount, 0);
-            ASSERT_LE(target->commandCount, kMaxListEntries);
-            ASSERT_GE(target->subMenuCount, 0);
-            ASSERT_LE(target->subMenuCount, kMaxListEntries);
-            EncodeUnitFile(*target);
-        });
-    }
+    ReadEveryDamagedForm(EncodeUnitFile(*rec), ReadUnitSafely);
 }
 
 TEST(DamagedFilesTest, MagicFileCountsStayWithinTheirTables) {
@@ -65,37 +95,27 @@ TEST(DamagedFilesTest, MagicFileCountsStayWithinTheirTables) {
     t->upgradeCount = 148;
     t->abilityCount = 18;
     t->objectTypeCount = 112;
-    const auto valid = EncodeMuaFile(*t);
-    for (bool older : {false, true}) {
-        ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
-            auto target = std::make_unique<MuaTable>();
-            InitMuaTable(*target);
-            if (older)
-                DecodeOldMuaFile(bytes, *target);
-            else
-                DecodeMuaFile(bytes, *target);
-            ASSERT_LE(target->magicCount, kMaxMagicEntries);
-            ASSERT_LE(target->upgradeCount, kMaxUpgradeEntries);
-            ASSERT_LE(target->abilityCount, kMaxAbilityEntries);
-            ASSERT_LE(target->objectTypeCount, kMaxObjectTypeRecords);
-            EncodeMuaFile(*target);
-        });
-    }
+    ReadEveryDamagedForm(EncodeMuaFile(*t), ReadMuaSafely);
 }
 
 TEST(DamagedFilesTest, MenuFileKeepsOneToCapacityButtons) {
     auto t = std::make_unique<MenuTable>();
     InitMenuTable(*t);
     t->buttonCount = 5;
-    const auto valid = EncodeMenuFile(*t);
-    ReadEveryDamagedForm(valid, [&](const std::vector<std::uint8_t>& bytes) {
-        auto target = std::make_unique<MenuTable>();
-        InitMenuTable(*target);
-        DecodeMenuFile(bytes, *target);
-        ASSERT_GE(target->buttonCount, 1);
-        ASSERT_LE(target->buttonCount, kMaxButtons);
-        EncodeMenuFile(*target);
-    });
+    ReadEveryDamagedForm(EncodeMenuFile(*t), ReadMenuSafely);
+}
+
+// Files that once showed a fault (tests/inputs), read by every reader of their format.
+TEST(DamagedFilesTest, KeptInputsReadSafely) {
+    const struct {
+        const char* format;
+        void (*read)(const std::vector<std::uint8_t>&);
+    } formats[] = {{"vud", ReadUnitSafely}, {"jtp", ReadMuaSafely}, {"wbx", ReadMenuSafely}};
+    for (const auto& f : formats)
+        for (const auto& path : test::TestInputs(f.format)) {
+            SCOPED_TRACE(path.filename().string());
+            f.read(test::ReadBytes(path));
+        }
 }
 
 }  // namespace
