@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <utility>
 
 namespace vud {
 namespace {
@@ -125,32 +126,53 @@ bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
     return true;
 }
 
+// An open file descriptor, closed with its owner.
+class FileHandle {
+public:
+    FileHandle() = default;
+    explicit FileHandle(int fd) : fd_(fd) {}
+    FileHandle(FileHandle&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileHandle& operator=(FileHandle&& other) noexcept {
+        std::swap(fd_, other.fd_);
+        return *this;
+    }
+    ~FileHandle() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int get() const { return fd_; }
+    bool valid() const { return fd_ >= 0; }
+    // Closes now, reporting what close says (a delayed write error shows here).
+    bool close() { return ::close(std::exchange(fd_, -1)) == 0; }
+
+private:
+    int fd_ = -1;
+};
+
 // Replaces the contents of the open file itself: for a file with other names (hard links) or in
 // a folder that takes no new file. Space is reserved first, so that a full disk is found before
-// anything is overwritten; then the whole contents in one write from the start, cut to length
-// and flushed. Takes over fd.
-SaveResult WriteInPlace(int fd, std::span<const std::uint8_t> bytes) {
+// anything is overwritten; then the whole contents in one write from the start, cut to length and
+// flushed.
+SaveResult WriteInPlace(FileHandle file, std::span<const std::uint8_t> bytes) {
     SaveResult result;
-    auto fail = [&](std::string why) {
-        ::close(fd);
-        result.error = std::move(why);
-        return result;
-    };
+    const char* damaged = " (the file was being written in place and may be incomplete)";
+    const int fd = file.get();
     if (!bytes.empty() &&
         ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, static_cast<off_t>(bytes.size())) != 0 &&
-        errno != EOPNOTSUPP && errno != ENOSYS)
-        return fail(errnoText(errno));
-    if (::lseek(fd, 0, SEEK_SET) != 0) return fail(errnoText(errno));
-    std::string error;
-    const char* damaged = " (the file was being written in place and may be incomplete)";
-    if (!WriteAll(fd, bytes, error)) return fail(error + damaged);
-    if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0)
-        return fail(errnoText(errno) + damaged);
-    if (::close(fd) != 0) {
-        result.error = errnoText(errno) + damaged;
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        result.error = errnoText(errno);
         return result;
     }
-    result.ok = true;
+    std::string error;
+    if (::lseek(fd, 0, SEEK_SET) != 0) {
+        result.error = errnoText(errno);
+    } else if (!WriteAll(fd, bytes, error)) {
+        result.error = error + damaged;
+    } else if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0 ||
+               !file.close()) {
+        result.error = errnoText(errno) + damaged;
+    } else {
+        result.ok = true;
+    }
     return result;
 }
 
@@ -167,82 +189,88 @@ int CreateTemporary(const std::filesystem::path& folder, mode_t mode, std::files
 }
 
 void SyncFolder(const std::filesystem::path& folder) {
-    const int fd =
-        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);
-    ::close(fd);
+    const FileHandle dir(
+        ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.valid()) (void)::fsync(dir.get());
+}
+
+// Writes the bytes to a new file in the target's folder and renames it over the target (old: the
+// target's status when it exists). `refused` tells whether the folder took no new file or would
+// not let the target be replaced: the cases where writing the file in place can still succeed.
+SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const struct stat* old,
+                                   std::span<const std::uint8_t> bytes, bool& refused) {
+    SaveResult result;
+    // The temporary file never has wider permissions than the file it becomes: it is created
+    // with the final mode, or only for its creator while another owner is still to be set.
+    const mode_t finalMode = old ? (old->st_mode & 07777) : 0666;
+    const bool otherOwner = old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid());
+    const std::filesystem::path folder = target.parent_path();
+    std::filesystem::path temp;
+    FileHandle file(CreateTemporary(folder, otherOwner ? (finalMode & 0600) : finalMode, temp));
+    if (!file.valid()) {
+        refused = true;
+        result.error = errnoText(errno);
+        return result;
+    }
+    if (old) {
+        // Owner and group where the system allows (root may give the file back to its owner; a
+        // user may keep a group of theirs), then the exact mode, which a change of owner clears
+        // of its set-ID bits and the umask may have narrowed. A file system without modes may
+        // refuse the mode: the file then stays narrower, never wider.
+        if (otherOwner && ::fchown(file.get(), old->st_uid, old->st_gid) != 0)
+            (void)::fchown(file.get(), static_cast<uid_t>(-1), old->st_gid);
+        (void)::fchmod(file.get(), finalMode);
+    }
+    std::string error;
+    if (!WriteAll(file.get(), bytes, error)) {
+        result.error = error;
+    } else if (::fsync(file.get()) != 0 || !file.close()) {
+        result.error = errnoText(errno);
+    } else if (::rename(temp.c_str(), target.c_str()) != 0) {
+        // A file that the folder does not let us replace (another user's, in a folder with the
+        // sticky bit) may still be written where it is.
+        refused = errno == EPERM || errno == EACCES;
+        result.error = errnoText(errno);
+    } else {
+        SyncFolder(folder);
+        result.ok = true;
+        return result;
+    }
+    ::unlink(temp.c_str());
+    return result;
 }
 
 }  // namespace
 
 SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes) {
     SaveResult result;
-    auto fail = [&](std::string why) {
-        result.error = std::move(why);
+    if (requested.filename().empty()) {
+        result.error = "no file name";
         return result;
-    };
-    if (requested.filename().empty()) return fail("no file name");
-    std::string error;
-    const auto followed = FollowLinks(requested, error);
-    if (!followed) return fail(error);
-    const std::filesystem::path& target = *followed;
+    }
+    const auto target = FollowLinks(requested, result.error);
+    if (!target) return result;
     struct stat old {};
-    const bool existed = ::stat(target.c_str(), &old) == 0;
-    if (existed && S_ISDIR(old.st_mode)) return fail("is a folder");
-
+    const bool existed = ::stat(target->c_str(), &old) == 0;
+    if (existed && S_ISDIR(old.st_mode)) {
+        result.error = "is a folder";
+        return result;
+    }
     // An existing file that cannot be opened for writing is not replaced: saving fails and the
     // file stays as it is.
-    const bool regular = existed && S_ISREG(old.st_mode);
-    int inPlace = -1;
-    if (regular) {
-        inPlace = ::open(target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-        if (inPlace < 0) return fail(errnoText(errno));
+    FileHandle inPlace;
+    if (existed && S_ISREG(old.st_mode)) {
+        inPlace = FileHandle(::open(target->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        if (!inPlace.valid()) {
+            result.error = errnoText(errno);
+            return result;
+        }
+        // A rename would split a file with other names from them.
+        if (old.st_nlink > 1) return WriteInPlace(std::move(inPlace), bytes);
     }
-    // A rename would split a file with other names from them.
-    if (regular && old.st_nlink > 1) return WriteInPlace(inPlace, bytes);
-
-    // The temporary file never has wider permissions than the file it becomes: it is created
-    // with the final mode, or only for its creator while another owner is still to be set.
-    const mode_t finalMode = existed ? (old.st_mode & 07777) : 0666;
-    const bool otherOwner = existed && (old.st_uid != ::geteuid() || old.st_gid != ::getegid());
-    const std::filesystem::path folder = target.parent_path();
-    std::filesystem::path temp;
-    const int fd = CreateTemporary(folder, otherOwner ? (finalMode & 0600) : finalMode, temp);
-    if (fd < 0) {
-        const int err = errno;
-        // A folder that takes no new file: the file itself can still be written.
-        if (inPlace >= 0) return WriteInPlace(inPlace, bytes);
-        return fail(errnoText(err));
-    }
-    if (inPlace >= 0) ::close(inPlace);
-    auto abandon = [&](std::string why) {
-        ::close(fd);
-        ::unlink(temp.c_str());
-        return fail(std::move(why));
-    };
-    if (existed) {
-        // Owner and group where the system allows (root may give the file back to its owner; a
-        // user may keep a group of theirs), then the exact mode, which a change of owner clears
-        // of its set-ID bits and the umask may have narrowed.
-        if (otherOwner && ::fchown(fd, old.st_uid, old.st_gid) != 0)
-            (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
-        if (::fchmod(fd, finalMode) != 0) return abandon(errnoText(errno));
-    }
-    if (!WriteAll(fd, bytes, error)) return abandon(error);
-    if (::fsync(fd) != 0) return abandon(errnoText(errno));
-    if (::close(fd) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(errnoText(err));
-    }
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
-        const int err = errno;
-        ::unlink(temp.c_str());
-        return fail(errnoText(err));
-    }
-    SyncFolder(folder);
-    result.ok = true;
+    bool refused = false;
+    result = ReplaceThroughTemporary(*target, existed ? &old : nullptr, bytes, refused);
+    if (!result.ok && refused && inPlace.valid()) return WriteInPlace(std::move(inPlace), bytes);
     return result;
 }
 

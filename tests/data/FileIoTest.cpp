@@ -191,6 +191,25 @@ TEST_F(SaveAsUser, FolderThatTakesNoNewFileIsWrittenInPlace) {
     EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
 }
 
+TEST_F(SaveAsUser, AnotherUsersFileInAStickyFolderIsWrittenInPlace) {
+    // A shared folder with the sticky bit lets nobody replace another user's file, even one they
+    // may write to.
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to make a file of another user";
+    const auto shared = dir_ / "shared";
+    std::filesystem::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    const auto theirs = shared / "theirs.vud";
+    test::WriteBytes(theirs, kOld);
+    ::chmod(theirs.c_str(), 0666);
+    ExpectAsUser([&] {
+        const SaveResult r = CommitFile(theirs, kNew);
+        return r.ok ? std::string() : r.error;
+    });
+    EXPECT_EQ(test::ReadBytes(theirs), kNew);
+    EXPECT_EQ(StatOf(theirs).st_uid, 0u);
+    EXPECT_TRUE(NoTemporaryFilesIn(shared));
+}
+
 TEST_F(SaveAsUser, HardLinkedFileKeepsItsOtherNames) {
     const auto first = File("first.vud", kOld, 0644);
     const auto second = dir_ / "second.vud";
