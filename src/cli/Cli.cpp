@@ -23,6 +23,19 @@ std::string LowerExtension(const std::filesystem::path& path) {
     return ext;
 }
 
+CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::string& flag) {
+    CommandArgs split;
+    for (const auto& a : args) {
+        if (a == "--help")
+            split.help = true;
+        else if (a == flag)
+            split.flag = true;
+        else
+            split.words.push_back(a);
+    }
+    return split;
+}
+
 namespace {
 
 constexpr char kUsage[] =

@@ -23,6 +23,14 @@ inline constexpr int kExitError = 2;
 // The file name's extension in lower case (".vud"), which decides a file's format.
 std::string LowerExtension(const std::filesystem::path& path);
 
+// A command's arguments split into --help, its one flag, and the other words in order.
+struct CommandArgs {
+    bool help = false;
+    bool flag = false;
+    std::vector<std::string> words;
+};
+CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::string& flag);
+
 // Icon file parts (IconCommands.cpp).
 // The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).
 nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,

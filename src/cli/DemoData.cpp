@@ -331,25 +331,18 @@ std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir
 
 int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     constexpr char kUsage[] = "usage: vudcli demo [--force] DIR\n";
-    bool force = false;
-    std::vector<std::string> words;
-    for (const auto& a : args) {
-        if (a == "--help") {
-            out << kUsage;
-            return kExitOk;
-        }
-        if (a == "--force")
-            force = true;
-        else
-            words.push_back(a);
+    const CommandArgs split = SplitCommandArgs(args, "--force");
+    if (split.help) {
+        out << kUsage;
+        return kExitOk;
     }
-    if (words.size() != 1) {
+    if (split.words.size() != 1) {
         err << kUsage;
         return kExitError;
     }
-    const std::filesystem::path dir = words[0];
+    const std::filesystem::path dir = split.words[0];
     std::error_code ec;
-    if (!force) {
+    if (!split.flag) {
         if (const auto used = DataFileIn(dir)) {
             err << dir.string() << ": already holds " << used->filename().string()
                 << "; give --force to write the demo over its files\n";

@@ -138,23 +138,17 @@ nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool fr
 }
 
 int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool overBlack = false;
-    std::vector<std::string> words;
-    for (const auto& a : args) {
-        if (a == "--help") {
-            out << kIconsUsage;
-            return kExitOk;
-        }
-        if (a == "--over-black")
-            overBlack = true;
-        else
-            words.push_back(a);
+    const CommandArgs split = SplitCommandArgs(args, "--over-black");
+    if (split.help) {
+        out << kIconsUsage;
+        return kExitOk;
     }
-    if (words.size() != 2) {
+    if (split.words.size() != 2) {
         err << kIconsUsage;
         return kExitError;
     }
-    const std::filesystem::path file = words[0], outDir = words[1];
+    const bool overBlack = split.flag;
+    const std::filesystem::path file = split.words[0], outDir = split.words[1];
     SpriteGroupList list;
     const ReadReport report = list.LoadSpriteFile(file);
     if (!report.opened) {
