@@ -1,4 +1,5 @@
-// The menu file reader, then the writer and the JSON form of what it read.
+// The menu file reader, then the writer, the reader again on what it wrote, and the JSON form of
+// what it read.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -6,12 +7,21 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vud;
+    const auto input = fuzz::Bytes(data, size);
     auto table = std::make_unique<MenuTable>();
     InitMenuTable(*table);
-    DecodeMenuFile(fuzz::Bytes(data, size), *table);
+    DecodeMenuFile(input, *table);
     fuzz::Check(table->buttonCount >= 1 && table->buttonCount <= kMaxButtons,
                 "buttonCount from 1 to the capacity");
-    fuzz::ExpectJsonRoundTrip(cli::MenuToJson(*table, kMenuFileVersion), cli::JsonFileFormat::Menu,
-                              EncodeMenuFile(*table));
+    const std::vector<std::uint8_t> written = EncodeMenuFile(*table);
+
+    auto again = std::make_unique<MenuTable>();
+    InitMenuTable(*again);
+    fuzz::Check(DecodeMenuFile(written, *again).clean(), "what the writer wrote reads clean");
+    fuzz::Check(EncodeMenuFile(*again) == written, "what the writer wrote reads back the same");
+
+    if (fuzz::AlsoThroughJson(input))
+        fuzz::ExpectJsonRoundTrip(cli::MenuToJson(*table, kMenuFileVersion),
+                                  cli::JsonFileFormat::Menu, written);
     return 0;
 }

@@ -1,6 +1,7 @@
 #pragma once
-// Shared parts of the fuzz targets: a check that stops the run with a message, and the property
-// every record file must have: the JSON that `vudcli dump` prints builds the same bytes again.
+// Shared parts of the fuzz targets: a check that stops the run with a message, and the properties
+// every record file must have: the writer's bytes read back to the same bytes, and the JSON that
+// `vudcli dump` prints builds the same bytes again.
 
 #include <cstdint>
 #include <cstdio>
@@ -24,6 +25,15 @@ inline void Check(bool ok, const char* what) {
 
 inline std::span<const std::uint8_t> Bytes(const std::uint8_t* data, std::size_t size) {
     return {data, size};
+}
+
+// Whether this input also goes through the JSON round trip, which costs far more than reading
+// the file: every eighth input, chosen by its bytes, so that the fuzzer keeps its pace on the
+// readers and the same input always gets the same checks.
+inline bool AlsoThroughJson(std::span<const std::uint8_t> input) {
+    std::uint32_t hash = 2166136261u;
+    for (const std::uint8_t b : input) hash = (hash ^ b) * 16777619u;
+    return hash % 8 == 0;
 }
 
 // The JSON as text, built again; refusing it stops the run. Compiled without coverage, so that the

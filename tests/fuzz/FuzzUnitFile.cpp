@@ -1,5 +1,5 @@
-// A unit file reader (VUD_FUZZ_LAYOUT: 6, or 5 for the older layout), then the writer and the
-// JSON form of what it read.
+// A unit file reader (VUD_FUZZ_LAYOUT: 6, or 5 for the older layout), then the writer, the
+// reader again on what it wrote, and the JSON form of what it read.
 #include <memory>
 
 #include "FuzzSupport.h"
@@ -7,10 +7,19 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vud;
+    const auto input = fuzz::Bytes(data, size);
     auto record = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*record);
-    DecodeUnitFile(fuzz::Bytes(data, size), *record, VUD_FUZZ_LAYOUT);
-    fuzz::ExpectJsonRoundTrip(cli::UnitToJson(*record, VUD_FUZZ_LAYOUT), cli::JsonFileFormat::Unit,
-                              EncodeUnitFile(*record));
+    DecodeUnitFile(input, *record, VUD_FUZZ_LAYOUT);
+    const std::vector<std::uint8_t> written = EncodeUnitFile(*record);
+
+    auto again = std::make_unique<CharacterRecord>();
+    InitCharacterRecord(*again);
+    fuzz::Check(DecodeUnitFile(written, *again).clean(), "what the writer wrote reads clean");
+    fuzz::Check(EncodeUnitFile(*again) == written, "what the writer wrote reads back the same");
+
+    if (fuzz::AlsoThroughJson(input))
+        fuzz::ExpectJsonRoundTrip(cli::UnitToJson(*record, VUD_FUZZ_LAYOUT),
+                                  cli::JsonFileFormat::Unit, written);
     return 0;
 }
