@@ -324,7 +324,7 @@ void MenuFromJson(const Json& json, MenuTable& t) {
 
 namespace {
 
-// Follows the parser through the document, so that an error names the field it happened in, and
+// Follows the parser through the JSON text, so that an error names the field it happened in, and
 // refuses nesting deeper than kMaxJsonDepth.
 class JsonPath {
 public:
