@@ -16,13 +16,6 @@
 
 namespace vud::cli {
 
-std::string LowerExtension(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
 CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::string& flag) {
     CommandArgs split;
     for (const auto& a : args) {
@@ -91,7 +84,9 @@ const char* CommandUsage(const std::string& command) {
 }  // namespace
 
 Format FormatOf(const std::filesystem::path& path) {
-    const std::string ext = LowerExtension(path);
+    std::string ext = path.extension().string();
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     if (ext == ".vud") return Format::Unit;
     if (ext == ".jtp") return Format::Mua;
     if (ext == ".wbx") return Format::Menu;

@@ -20,9 +20,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitFindings = 1;
 inline constexpr int kExitError = 2;
 
-// The file name's extension in lower case (".vud"), which decides a file's format.
-std::string LowerExtension(const std::filesystem::path& path);
-
 // A command's arguments split into --help, its one flag, and the other words in order.
 struct CommandArgs {
     bool help = false;

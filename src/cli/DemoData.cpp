@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "cli/Cli.h"
+#include "cli/LoadedFile.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
@@ -321,8 +322,7 @@ void MakeMua(MuaTable& t) {
 std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string ext = LowerExtension(it->path());
-        if (ext == ".vud" || ext == ".wbx" || ext == ".jtp" || ext == ".ure") return it->path();
+        if (FormatOf(it->path()) != Format::Unknown) return it->path();
     }
     return std::nullopt;
 }
