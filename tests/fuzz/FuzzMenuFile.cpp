@@ -15,10 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 "buttonCount from 1 to the capacity");
     const std::vector<std::uint8_t> written = EncodeMenuFile(*table);
 
-    auto again = std::make_unique<MenuTable>();
-    InitMenuTable(*again);
-    fuzz::Check(DecodeMenuFile(written, *again).clean(), "what the writer wrote reads clean");
-    fuzz::Check(EncodeMenuFile(*again) == written, "what the writer wrote reads back the same");
+    fuzz::ExpectWrittenReadsBack<MenuTable>(written, InitMenuTable, DecodeMenuFile, EncodeMenuFile);
 
     if (fuzz::AlsoThroughJson(input))
         fuzz::ExpectJsonRoundTrip(cli::MenuToJson(*table, kMenuFileVersion),

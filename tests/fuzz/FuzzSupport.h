@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ inline void Check(bool ok, const char* what) {
 
 inline std::span<const std::uint8_t> Bytes(const std::uint8_t* data, std::size_t size) {
     return {data, size};
+}
+
+// What the writer wrote, read into a block of defaults, reads clean and is written the same.
+template <typename Block, typename Init, typename Decode, typename Encode>
+void ExpectWrittenReadsBack(const std::vector<std::uint8_t>& written, Init init, Decode decode,
+                            Encode encode) {
+    auto again = std::make_unique<Block>();
+    init(*again);
+    Check(decode(written, *again).clean(), "what the writer wrote reads clean");
+    Check(encode(*again) == written, "what the writer wrote reads back the same");
 }
 
 // Whether this input also goes through the JSON round trip, which costs far more than reading

@@ -13,10 +13,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     DecodeUnitFile(input, *record, VUD_FUZZ_LAYOUT);
     const std::vector<std::uint8_t> written = EncodeUnitFile(*record);
 
-    auto again = std::make_unique<CharacterRecord>();
-    InitCharacterRecord(*again);
-    fuzz::Check(DecodeUnitFile(written, *again).clean(), "what the writer wrote reads clean");
-    fuzz::Check(EncodeUnitFile(*again) == written, "what the writer wrote reads back the same");
+    fuzz::ExpectWrittenReadsBack<CharacterRecord>(
+        written, InitCharacterRecord,
+        [](const auto& bytes, CharacterRecord& r) { return DecodeUnitFile(bytes, r); },
+        EncodeUnitFile);
 
     if (fuzz::AlsoThroughJson(input))
         fuzz::ExpectJsonRoundTrip(cli::UnitToJson(*record, VUD_FUZZ_LAYOUT),
