@@ -1,5 +1,6 @@
 #include "data/LeStream.h"
 
+#include <bit>
 #include <cstring>
 
 namespace vud {
@@ -56,6 +57,19 @@ bool ByteReader::readBytes(void* dst, std::size_t n) {
     if (!take(n)) return false;
     if (n) std::memcpy(dst, data_.data() + pos_, n);
     pos_ += n;
+    return true;
+}
+
+bool ByteReader::readU16s(std::uint16_t* dst, std::size_t n) {
+    if (!take(2 * n)) return false;
+    const std::uint8_t* p = data_.data() + pos_;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (n) std::memcpy(dst, p, 2 * n);
+    } else {
+        for (std::size_t i = 0; i < n; ++i)
+            dst[i] = static_cast<std::uint16_t>(p[2 * i] | p[2 * i + 1] << 8);
+    }
+    pos_ += 2 * n;
     return true;
 }
 

@@ -28,6 +28,8 @@ public:
     bool readU16(std::uint16_t& v);
     bool readU8(std::uint8_t& v);
     bool readBytes(void* dst, std::size_t n);
+    // n consecutive 16-bit values.
+    bool readU16s(std::uint16_t* dst, std::size_t n);
     // Skips n bytes; a skip past the end counts as the data ending early.
     bool skip(std::size_t n);
 

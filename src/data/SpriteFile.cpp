@@ -107,7 +107,6 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                        std::uint64_t dataFileOffset, std::int64_t* pixelBudget) {
     const int width = group.width;
     const int height = group.height;
-    const std::int64_t pixels = std::int64_t{width} * height;
     // A row costs its header, end mark and control units whatever its width: narrow rows are
     // charged as kMinSpriteRowCharge pixels.
     const std::int64_t charge = std::int64_t{std::max(width, kMinSpriteRowCharge)} * height;
@@ -118,9 +117,7 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                         std::to_string(width) + "x" + std::to_string(height) +
                         " pixels are too large; they are left empty");
 
-    // Scratch images shared by the frames of the group, cleared before each frame.
-    std::vector<std::uint16_t> scratchPixels;
-    std::vector<std::uint8_t> scratchAlpha;
+    SpriteFramePacker packer;
     FrameIssue overBudget, badOffset, dataEnded, runPastRow;
     for (int i = 0; i < group.frameCount; ++i) {
         SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
@@ -154,16 +151,8 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
             }
             *pixelBudget -= charge;
         }
-        if (scratchPixels.empty() && pixels > 0) {
-            scratchPixels.resize(static_cast<std::size_t>(pixels));
-            scratchAlpha.resize(static_cast<std::size_t>(pixels));
-        } else {
-            std::fill(scratchPixels.begin(), scratchPixels.end(), std::uint16_t{0});
-            std::fill(scratchAlpha.begin(), scratchAlpha.end(), std::uint8_t{0});
-        }
-        const SpriteDecodeResult r =
-            DecodeSpriteRle(data.subspan(start), scratchPixels.data(), scratchAlpha.data(), width,
-                            height, std::ptrdiff_t{width} * 2, width);
+        PackedSpriteFrame packed = packer.Pack(data.subspan(start), width, height);
+        const SpriteDecodeResult& r = packed.result;
         if (r.dataEnded) {
             dataEnded.add(i, start + r.dataEndedAt,
                           "the frame runs past the end of the group's data after " +
@@ -173,17 +162,10 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
         if (r.runPastRow)
             runPastRow.add(i, start + r.runPastRowAt,
                            "a run reaches past the end of its row; it was cut off");
-        // Rows of width 0 still have their header and end mark: pack from a dummy image.
-        const std::uint16_t noPixel = 0;
-        const std::uint8_t noAlpha = 0;
-        PackedPixels packedPixels =
-            PackPixelRows(pixels > 0 ? scratchPixels.data() : &noPixel, width, height);
-        PackedAlpha packedAlpha =
-            PackAlphaRows(pixels > 0 ? scratchAlpha.data() : &noAlpha, width, height);
-        frame->packedPixels = std::move(packedPixels.data);
-        frame->packedPixelWords = packedPixels.words;
-        frame->packedAlpha = std::move(packedAlpha.data);
-        frame->packedAlphaBytes = packedAlpha.bytes;
+        frame->packedPixels = std::move(packed.pixels.data);
+        frame->packedPixelWords = packed.pixels.words;
+        frame->packedAlpha = std::move(packed.alpha.data);
+        frame->packedAlphaBytes = packed.alpha.bytes;
     }
     for (const FrameIssue* issue : {&badOffset, &dataEnded, &runPastRow, &overBudget})
         issue->report(report, group, dataFileOffset);
@@ -314,7 +296,7 @@ ReadReport SpriteGroupList::DecodeSpriteFile(std::span<const std::uint8_t> bytes
         const std::size_t words =
             std::min<std::size_t>(static_cast<std::size_t>(d), in.remaining() / 2);
         data.resize(words);
-        for (auto& w : data) in.readU16(w);
+        in.readU16s(data.data(), words);
         if (words < static_cast<std::size_t>(d)) in.skip(2 * (static_cast<std::size_t>(d) - words));
         BuildSpriteFrames(*g, data, offsets, &report, dataAt, &pixelBudget);
     }

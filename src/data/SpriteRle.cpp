@@ -1,40 +1,330 @@
 #include "data/SpriteRle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace vud {
 namespace {
 
-// Packs rows of T (16-bit pixels or opacity bytes) into units of T. Units 0-1 of a row hold R;
-// storeLength writes it in the stream's way.
-template <typename T, typename StoreLength>
-std::vector<T> PackRows(const T* image, int width, int height, T endMark, StoreLength storeLength) {
-    std::vector<T> out(PackedRowCapacity(width) * static_cast<std::size_t>(height));
-    std::size_t pos = 0;
-    for (int r = 0; r < height; ++r) {
-        const T* row = image + static_cast<std::size_t>(r) * static_cast<std::size_t>(width);
-        const std::size_t start = pos;
-        pos += 2;
-        int c = 0;
-        while (c < width) {
-            const std::uint8_t k = ChooseRun(row + c, width - c);
-            const int count = k & 0x7F;
-            out[pos++] = static_cast<T>(k);
-            if (k & kPackedFillFlag) {
-                out[pos++] = row[c];
-            } else {
-                std::memcpy(&out[pos], row + c, sizeof(T) * static_cast<std::size_t>(count));
-                pos += static_cast<std::size_t>(count);
+// Room after a scratch row's `width` values. The decoder writes whole runs (up to 127 values,
+// rounded up to 16 bytes) from any column up to width; the packer reads 16 values past width
+// when it compares neighbours.
+constexpr int kRowSlack = 160;
+// Units after a packed row that the packer may write: literals are copied 16 bytes at a time.
+constexpr int kStreamSlack = 16;
+
+#if defined(__SSE2__)
+
+inline __m128i Load16(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+inline void Store16(void* p, __m128i v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+
+// Copies n units (n >= 0) sixteen bytes at a time: reads and writes up to 16 bytes more than n
+// units (at least 16 bytes even for n = 0). Short runs are the common case, and a library copy
+// of a variable length starts slower than it copies.
+template <typename T>
+inline void CopyOver(T* dst, const T* src, int n) {
+    auto* d = reinterpret_cast<std::uint8_t*>(dst);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(src);
+    const int bytes = n * static_cast<int>(sizeof(T));
+    int i = 0;
+    do {
+        Store16(d + i, Load16(s + i));
+        i += 16;
+    } while (i < bytes);
+}
+
+// Sets n units to v in the same way.
+inline void FillOver(std::uint8_t* dst, std::uint8_t v, int n) {
+    const __m128i value = _mm_set1_epi8(static_cast<char>(v));
+    int i = 0;
+    do {
+        Store16(dst + i, value);
+        i += 16;
+    } while (i < n);
+}
+inline void FillOver(std::uint16_t* dst, std::uint16_t v, int n) {
+    const __m128i value = _mm_set1_epi16(static_cast<short>(v));
+    int i = 0;
+    do {
+        Store16(dst + i, value);
+        i += 8;
+    } while (i < n);
+}
+
+// Writes n units at dst: copies of value for a fill, else the units at src; without a branch on
+// which. Reads and writes at least 16 units and up to 8 units more than n.
+inline void FillOrCopy(std::uint16_t* dst, const std::uint16_t* src, std::uint16_t value, bool fill,
+                       int n) {
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(-static_cast<int>(fill)));
+    const __m128i repeated = _mm_and_si128(mask, _mm_set1_epi16(static_cast<short>(value)));
+    auto chunk = [&](int i) {
+        Store16(dst + i, _mm_or_si128(repeated, _mm_andnot_si128(mask, Load16(src + i))));
+    };
+    chunk(0);
+    chunk(8);
+    for (int i = 16; i < n; i += 8) chunk(i);
+}
+
+// Bit i of the result: values i and i + 1 are equal, for sixteen values from row[0] on (reads
+// row[0 .. 16]).
+inline std::uint64_t EqualNext16(const std::uint16_t* row) {
+    const __m128i lo = _mm_cmpeq_epi16(Load16(row), Load16(row + 1));
+    const __m128i hi = _mm_cmpeq_epi16(Load16(row + 8), Load16(row + 9));
+    return static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_packs_epi16(lo, hi)));
+}
+inline std::uint64_t EqualNext16(const std::uint8_t* row) {
+    return static_cast<std::uint32_t>(
+        _mm_movemask_epi8(_mm_cmpeq_epi8(Load16(row), Load16(row + 1))));
+}
+
+#else
+
+template <typename T>
+inline void CopyOver(T* dst, const T* src, int n) {
+    if (n > 0) std::memcpy(dst, src, sizeof(T) * static_cast<std::size_t>(n));
+}
+template <typename T>
+inline void FillOver(T* dst, T v, int n) {
+    if (n > 0) std::fill_n(dst, n, v);
+}
+inline void FillOrCopy(std::uint16_t* dst, const std::uint16_t* src, std::uint16_t value, bool fill,
+                       int n) {
+    if (fill)
+        FillOver(dst, value, n);
+    else
+        CopyOver(dst, src, n);
+}
+template <typename T>
+inline std::uint64_t EqualNext16(const T* row) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 16; ++i)
+        if (row[i] == row[i + 1]) bits |= std::uint64_t{1} << i;
+    return bits;
+}
+
+#endif
+
+// Decodes the compressed row that begins at source[pos] into scratch rows with kRowSlack room:
+// the rule of DecodeSpriteRle, with every run written whole (values past the row's width land in
+// the slack). On return columns [0, covered) hold the row's values and [0, written) were written
+// as DecodeSpriteRle writes them (written exceeds covered only for a transparent run whose
+// skipped word is missing). Returns false when the data ended inside the row; pos is then where
+// a word was missing.
+bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std::uint16_t* pixels,
+               std::uint8_t* alpha, int width, SpriteDecodeResult& result, int& covered,
+               int& written) {
+    // Runs that begin this many words or more before the end of the data are decoded without
+    // looking at the end: the longest run with the over-read of FillOrCopy fits.
+    constexpr std::size_t kWholeRunWords = 1 + 127 + 16;
+    int c = 0;
+    auto ended = [&](int done, int wrote) {
+        result.dataEnded = true;
+        result.dataEndedAt = pos;
+        covered = done;
+        written = wrote;
+        return false;
+    };
+    if (pos >= n) return ended(0, 0);
+    ++pos;  // the row word: its length is not relied on
+    for (;;) {
+        if (pos >= n) return ended(c, c);
+        const std::uint16_t control = source[pos];
+        if (control == kSpriteRowEnd) break;
+        const std::uint8_t a = control & 0xFF;
+        const int length = (control >> 8) & 0x7F;  // the fill flag is bit 15
+        const int room = width - c;
+        const int count = std::min(length, room);
+        if (length > room && !result.runPastRow) {
+            result.runPastRow = true;
+            result.runPastRowAt = pos;
+        }
+        // A transparent run is a fill of 0 whose word is skipped.
+        const bool fill = a == 0 || (control & 0x8000);
+        FillOver(alpha + c, a, length);
+        if (n - pos >= kWholeRunWords) {
+            const std::uint16_t value = a == 0 ? std::uint16_t{0} : source[pos + 1];
+            FillOrCopy(pixels + c, source + pos + 1, value, fill, length);
+            pos += fill ? 2 : 1 + static_cast<std::size_t>(length);
+        } else if (fill) {
+            ++pos;
+            if (pos >= n) {
+                if (a != 0) return ended(c, c);
+                FillOver(pixels + c, std::uint16_t{0}, length);
+                return ended(c, c + count);
             }
+            FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos], length);
+            ++pos;
+        } else {
+            ++pos;
+            const std::size_t left = n - pos;
+            const int copied = static_cast<int>(std::min<std::size_t>(length, left));
+            std::memcpy(pixels + c, source + pos, 2 * static_cast<std::size_t>(copied));
+            if (copied < length) {
+                pos = n;
+                const int done = c + std::min(count, copied);
+                return ended(done, done);
+            }
+            pos += static_cast<std::size_t>(length);
+        }
+        c += count;
+    }
+    ++pos;
+    covered = written = c;
+    return true;
+}
+
+// Bit masks over the columns of one row, 64 columns a word, with words to spare so that scans
+// up to 126 columns past any column of the row stay inside.
+constexpr std::size_t MaskWords(int width) {
+    return static_cast<std::size_t>(width) / 64 + 2;
+}
+
+// equal: bit i set when values i and i + 1 are equal (i + 1 < width). triple: bit i set when
+// values i, i + 1 and i + 2 are equal (i + 2 < width). row is readable up to width + 16.
+template <typename T>
+void RunMasks(const T* row, int width, std::uint64_t* equal, std::uint64_t* triple) {
+    const std::size_t words = MaskWords(width);
+    std::fill_n(equal, words, 0);
+    for (int i = 0; i < width; i += 16) equal[i >> 6] |= EqualNext16(row + i) << (i & 63);
+    if (width > 0) {
+        const int last = width - 1;  // the first bit that has no right neighbour
+        equal[last >> 6] &= (std::uint64_t{1} << (last & 63)) - 1;
+        for (std::size_t w = static_cast<std::size_t>(last >> 6) + 1; w < words; ++w) equal[w] = 0;
+    }
+    for (std::size_t w = 0; w + 1 < words; ++w)
+        triple[w] = equal[w] & (equal[w] >> 1 | equal[w + 1] << 63);
+    triple[words - 1] = 0;
+}
+
+// The number of consecutive set bits from bit i on, at most limit.
+inline int SetBitsFrom(const std::uint64_t* mask, int i, int limit) {
+    int n = 0;
+    while (n < limit) {
+        const int j = i + n;
+        const std::uint64_t zeros = ~mask[j >> 6] >> (j & 63);
+        if (zeros) return std::min(n + std::countr_zero(zeros), limit);
+        n += 64 - (j & 63);
+    }
+    return limit;
+}
+
+// The distance from bit i to the next set bit, at most limit.
+inline int ClearBitsFrom(const std::uint64_t* mask, int i, int limit) {
+    int n = 0;
+    while (n < limit) {
+        const int j = i + n;
+        const std::uint64_t ones = mask[j >> 6] >> (j & 63);
+        if (ones) return std::min(n + std::countr_zero(ones), limit);
+        n += 64 - (j & 63);
+    }
+    return limit;
+}
+
+inline void StoreRowLength(std::uint16_t* row, std::size_t r) {
+    row[0] = static_cast<std::uint16_t>(r);
+    row[1] = 0;
+}
+inline void StoreRowLength(std::uint8_t* row, std::size_t r) {
+    row[0] = static_cast<std::uint8_t>(r);
+    row[1] = static_cast<std::uint8_t>(r >> 8);
+}
+
+// Packs one row by the rule of ChooseRun, finding the runs from bit masks of equal neighbours
+// rather than value by value. row is readable up to width + 16 values; out is writable up to
+// the row's length + kStreamSlack units. masks holds 2 * MaskWords(width) words. Returns R.
+// PackRow for rows of at most 64 values: one mask word, and no branch on the kind of run.
+template <typename T>
+std::size_t PackNarrowRow(const T* row, int width, T* out) {
+    std::uint64_t equal = 0;
+    for (int i = 0; i < width; i += 16) equal |= EqualNext16(row + i) << i;
+    if (width > 0) equal &= (std::uint64_t{1} << (width - 1)) - 1;
+    const std::uint64_t triple = equal & equal >> 1;
+    std::size_t pos = 2;
+    int c = 0;
+    while (c < width) {
+        const std::uint64_t t = triple >> c;
+        const bool fill = t & 1;
+        // A fill takes every value equal to the first (equal has no bit at width - 1).
+        const int fillCount = 1 + std::countr_zero(~(equal >> c));
+        // A literal ends before the next place where three equal values begin, or at the end.
+        const int literalCount = 1 + std::countr_zero(t >> 1 | std::uint64_t{1} << (width - c - 1));
+        const int count = fill ? fillCount : literalCount;
+        out[pos] = static_cast<T>((fill ? kPackedFillFlag : 0) | count);
+        CopyOver(out + pos + 1, row + c, fill ? 1 : count);
+        pos += fill ? 2 : 1 + static_cast<std::size_t>(count);
+        c += count;
+    }
+    return pos;
+}
+
+template <typename T>
+std::size_t PackRow(const T* row, int width, T* out, T endMark, std::uint64_t* masks) {
+    if (width <= 64) {
+        const std::size_t pos = PackNarrowRow(row, width, out);
+        out[pos] = endMark;
+        StoreRowLength(out, pos + 1);
+        return pos + 1;
+    }
+    std::uint64_t* equal = masks;
+    std::uint64_t* triple = masks + MaskWords(width);
+    RunMasks(row, width, equal, triple);
+    std::size_t pos = 2;
+    int c = 0;
+    while (c < width) {
+        const int limit = std::min(width - c, kMaxPackedRun);
+        if ((triple[c >> 6] >> (c & 63)) & 1) {
+            const int count = 1 + SetBitsFrom(equal, c, limit - 1);
+            out[pos] = static_cast<T>(kPackedFillFlag | count);
+            out[pos + 1] = row[c];
+            pos += 2;
+            c += count;
+        } else {
+            // A literal ends just before the next place where three equal values begin.
+            const int count = 1 + ClearBitsFrom(triple, c + 1, limit - 1);
+            out[pos] = static_cast<T>(count);
+            CopyOver(out + pos + 1, row + c, count);
+            pos += 1 + static_cast<std::size_t>(count);
             c += count;
         }
-        out[pos++] = endMark;
-        storeLength(&out[start], static_cast<std::uint16_t>(pos - start));
     }
-    out.resize(pos);
-    return out;
+    out[pos++] = endMark;
+    StoreRowLength(out, pos);
+    return pos;
+}
+
+// The finished stream: an allocation of exactly `length` units plus kPackedStreamPadding zero
+// units.
+template <typename T>
+std::unique_ptr<T[]> StreamCopy(const T* units, std::size_t length) {
+    auto data = std::make_unique_for_overwrite<T[]>(length + kPackedStreamPadding);
+    std::memcpy(data.get(), units, sizeof(T) * length);
+    std::fill_n(data.get() + length, kPackedStreamPadding, T{0});
+    return data;
+}
+
+// Packs an image without row gaps, each row first copied into a scratch row with slack.
+template <typename T>
+std::unique_ptr<T[]> PackImage(const T* image, int width, int height, T endMark,
+                               std::size_t& length) {
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::vector<T> row(w + kRowSlack);
+    std::vector<std::uint64_t> masks(2 * MaskWords(width));
+    std::vector<T> out(PackedRowCapacity(width) * static_cast<std::size_t>(height) + kStreamSlack);
+    length = 0;
+    for (int r = 0; r < height; ++r) {
+        if (w > 0) std::memcpy(row.data(), image + w * static_cast<std::size_t>(r), sizeof(T) * w);
+        length += PackRow(row.data(), width, out.data() + length, endMark, masks.data());
+    }
+    return StreamCopy(out.data(), length);
 }
 
 template <typename T>
@@ -58,64 +348,27 @@ std::size_t UnpackRow(const T* row, T* out, int width, std::size_t length) {
     return length;
 }
 
+constexpr std::uint16_t kPixelRowEnd = 0x00FF;
+constexpr std::uint8_t kAlphaRowEnd = 0xFF;
+
 }  // namespace
 
 SpriteDecodeResult DecodeSpriteRle(std::span<const std::uint16_t> source, std::uint16_t* pixels,
                                    std::uint8_t* alpha, int width, int height,
                                    std::ptrdiff_t pixelPitch, std::ptrdiff_t alphaPitch) {
     SpriteDecodeResult result;
-    const std::size_t n = source.size();
-    std::size_t pos = 0;
-    auto dataEnded = [&] {
-        result.dataEnded = true;
-        result.dataEndedAt = pos;
-        return result;
-    };
     if (width < 0) width = 0;
+    std::vector<std::uint16_t> rowPixels(static_cast<std::size_t>(width) + kRowSlack);
+    std::vector<std::uint8_t> rowAlpha(static_cast<std::size_t>(width) + kRowSlack);
+    std::size_t pos = 0;
     for (int r = 0; r < height; ++r) {
-        std::uint16_t* prow = pixels ? pixels + (pixelPitch / 2) * r : nullptr;
-        std::uint8_t* arow = alpha ? alpha + alphaPitch * r : nullptr;
-        if (pos >= n) return dataEnded();
-        ++pos;  // the row word: its length is not relied on
-        int c = 0;
-        for (;;) {
-            if (pos >= n) return dataEnded();
-            const std::size_t controlAt = pos;
-            const std::uint16_t control = source[pos++];
-            if (control == kSpriteRowEnd) break;
-            const std::uint8_t a = control & 0xFF;
-            const unsigned h = control >> 8;
-            const int length = static_cast<int>(a == 0 || (h & 0x80) ? h & 0x7F : h);
-            const int room = width - c;
-            const int count = std::min(length, room);
-            if (length > room && !result.runPastRow) {
-                result.runPastRow = true;
-                result.runPastRowAt = controlAt;
-            }
-            if (a == 0) {
-                if (prow) std::fill_n(prow + c, count, std::uint16_t{0});
-                if (arow) std::fill_n(arow + c, count, std::uint8_t{0});
-                if (pos >= n) return dataEnded();
-                ++pos;  // skipped whatever the fill flag says
-            } else if (h & 0x80) {
-                if (pos >= n) return dataEnded();
-                const std::uint16_t value = source[pos++];
-                if (prow) std::fill_n(prow + c, count, value);
-                if (arow) std::fill_n(arow + c, count, a);
-            } else {
-                const std::size_t available = std::min<std::size_t>(length, n - pos);
-                const int copied = std::min(count, static_cast<int>(available));
-                if (prow && copied > 0)
-                    std::memcpy(prow + c, &source[pos], 2 * static_cast<std::size_t>(copied));
-                if (arow && copied > 0) std::fill_n(arow + c, copied, a);
-                pos += available;
-                if (available < static_cast<std::size_t>(length)) {
-                    c += copied;
-                    return dataEnded();
-                }
-            }
-            c += count;
-        }
+        int covered = 0, written = 0;
+        const bool done = DecodeRow(source.data(), source.size(), pos, rowPixels.data(),
+                                    rowAlpha.data(), width, result, covered, written);
+        const std::size_t n = static_cast<std::size_t>(written);
+        if (pixels && n > 0) std::memcpy(pixels + (pixelPitch / 2) * r, rowPixels.data(), 2 * n);
+        if (alpha && n > 0) std::memcpy(alpha + alphaPitch * r, rowAlpha.data(), n);
+        if (!done) return result;
         result.rowsDone = r + 1;
     }
     return result;
@@ -124,28 +377,18 @@ SpriteDecodeResult DecodeSpriteRle(std::span<const std::uint16_t> source, std::u
 PackedPixels PackPixelRows(const std::uint16_t* pixels, int width, int height) {
     PackedPixels packed;
     if (!pixels || height <= 0 || width < 0) return packed;
-    std::vector<std::uint16_t> rows = PackRows<std::uint16_t>(
-        pixels, width, height, std::uint16_t{0x00FF}, [](std::uint16_t* row, std::uint16_t r) {
-            row[0] = r;
-            row[1] = 0;
-        });
-    packed.words = static_cast<std::int32_t>(rows.size());
-    packed.data = std::make_unique<std::uint16_t[]>(rows.size() + kPackedStreamPadding);
-    std::memcpy(packed.data.get(), rows.data(), rows.size() * 2);
+    std::size_t length = 0;
+    packed.data = PackImage(pixels, width, height, kPixelRowEnd, length);
+    packed.words = static_cast<std::int32_t>(length);
     return packed;
 }
 
 PackedAlpha PackAlphaRows(const std::uint8_t* alpha, int width, int height) {
     PackedAlpha packed;
     if (!alpha || height <= 0 || width < 0) return packed;
-    std::vector<std::uint8_t> rows = PackRows<std::uint8_t>(
-        alpha, width, height, std::uint8_t{0xFF}, [](std::uint8_t* row, std::uint16_t r) {
-            row[0] = static_cast<std::uint8_t>(r);
-            row[1] = static_cast<std::uint8_t>(r >> 8);
-        });
-    packed.bytes = static_cast<std::int32_t>(rows.size());
-    packed.data = std::make_unique<std::uint8_t[]>(rows.size() + kPackedStreamPadding);
-    std::memcpy(packed.data.get(), rows.data(), rows.size());
+    std::size_t length = 0;
+    packed.data = PackImage(alpha, width, height, kAlphaRowEnd, length);
+    packed.bytes = static_cast<std::int32_t>(length);
     return packed;
 }
 
@@ -155,6 +398,45 @@ std::size_t UnpackPixelRow(const std::uint16_t* row, std::uint16_t* out, int wid
 
 std::size_t UnpackAlphaRow(const std::uint8_t* row, std::uint8_t* out, int width) {
     return UnpackRow(row, out, width, static_cast<std::size_t>(row[0] | row[1] << 8));
+}
+
+PackedSpriteFrame SpriteFramePacker::Pack(std::span<const std::uint16_t> source, int width,
+                                          int height) {
+    PackedSpriteFrame frame;
+    if (width < 0) width = 0;
+    if (height <= 0) return frame;
+    const std::size_t w = static_cast<std::size_t>(width);
+    const std::size_t capacity =
+        PackedRowCapacity(width) * static_cast<std::size_t>(height) + kStreamSlack;
+    if (rowPixels_.size() < w + kRowSlack) {
+        rowPixels_.resize(w + kRowSlack);
+        rowAlpha_.resize(w + kRowSlack);
+        masks_.resize(2 * MaskWords(width));
+    }
+    if (pixels_.size() < capacity) {
+        pixels_.resize(capacity);
+        alpha_.resize(capacity);
+    }
+    std::size_t pos = 0, pixelLength = 0, alphaLength = 0;
+    for (int r = 0; r < height; ++r) {
+        int covered = 0, written = 0;
+        if (!DecodeRow(source.data(), source.size(), pos, rowPixels_.data(), rowAlpha_.data(),
+                       width, frame.result, covered, written))
+            return frame;
+        // Columns that no run reached are transparent black.
+        std::fill(rowPixels_.begin() + covered, rowPixels_.begin() + width, std::uint16_t{0});
+        std::fill(rowAlpha_.begin() + covered, rowAlpha_.begin() + width, std::uint8_t{0});
+        pixelLength += PackRow(rowPixels_.data(), width, pixels_.data() + pixelLength, kPixelRowEnd,
+                               masks_.data());
+        alphaLength += PackRow(rowAlpha_.data(), width, alpha_.data() + alphaLength, kAlphaRowEnd,
+                               masks_.data());
+        frame.result.rowsDone = r + 1;
+    }
+    frame.pixels.data = StreamCopy(pixels_.data(), pixelLength);
+    frame.pixels.words = static_cast<std::int32_t>(pixelLength);
+    frame.alpha.data = StreamCopy(alpha_.data(), alphaLength);
+    frame.alpha.bytes = static_cast<std::int32_t>(alphaLength);
+    return frame;
 }
 
 }  // namespace vud

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace vud {
 
@@ -94,5 +95,29 @@ PackedAlpha PackAlphaRows(const std::uint8_t* alpha, int width, int height);
 // distance to the next row.
 std::size_t UnpackPixelRow(const std::uint16_t* row, std::uint16_t* out, int width);
 std::size_t UnpackAlphaRow(const std::uint8_t* row, std::uint8_t* out, int width);
+
+// One frame decoded and packed at once: the streams that DecodeSpriteRle into images cleared to
+// 0, then PackPixelRows and PackAlphaRows, would give. When the data ends inside the frame,
+// result.dataEnded is set and there are no streams.
+struct PackedSpriteFrame {
+    PackedPixels pixels;
+    PackedAlpha alpha;
+    SpriteDecodeResult result;
+};
+
+// Decodes and packs frames one row at a time, so that a row is packed while it is still in the
+// cache; keeps its scratch rows and streams from one frame to the next.
+class SpriteFramePacker {
+public:
+    // The frame of width x height pixels whose compressed rows begin at source[0].
+    PackedSpriteFrame Pack(std::span<const std::uint16_t> source, int width, int height);
+
+private:
+    std::vector<std::uint16_t> rowPixels_;
+    std::vector<std::uint8_t> rowAlpha_;
+    std::vector<std::uint64_t> masks_;
+    std::vector<std::uint16_t> pixels_;
+    std::vector<std::uint8_t> alpha_;
+};
 
 }  // namespace vud
