@@ -41,49 +41,68 @@ void SetWriteFunctionForTesting(WriteFunction fn) {
     writeFunction() = std::move(fn);
 }
 
+FileByteSource::~FileByteSource() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
+bool FileByteSource::open(const std::filesystem::path& path, std::string* error,
+                          std::size_t maxBytes) {
+    auto fail = [&](std::string why) {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+        if (error) *error = std::move(why);
+        return false;
+    };
+    if (fd_ >= 0) ::close(fd_);
+    size_.reset();
+    error_.clear();
+    fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) return fail(errnoText(errno));
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return fail(errnoText(errno));
+    if (S_ISDIR(st.st_mode)) return fail("is a folder");
+    if (S_ISREG(st.st_mode)) {
+        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) return fail("file too large");
+        size_ = static_cast<std::size_t>(st.st_size);
+    }
+    return true;
+}
+
+std::size_t FileByteSource::read(std::uint8_t* dst, std::size_t n) {
+    if (fd_ < 0) return 0;
+    for (;;) {
+        const ssize_t got = ::read(fd_, dst, n);
+        if (got >= 0) return static_cast<std::size_t>(got);
+        if (errno != EINTR) {
+            error_ = errnoText(errno);
+            return 0;
+        }
+    }
+}
+
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                        std::string* error, std::size_t maxBytes) {
+    FileByteSource file;
+    if (!file.open(path, error, maxBytes)) return std::nullopt;
+    return ReadRest(file, error, maxBytes);
+}
+
+std::optional<std::vector<std::uint8_t>> ReadRest(FileByteSource& file, std::string* error,
+                                                  std::size_t maxBytes) {
     auto fail = [&](std::string why) -> std::optional<std::vector<std::uint8_t>> {
         if (error) *error = std::move(why);
         return std::nullopt;
     };
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return fail(errnoText(errno));
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail(errnoText(err));
-    }
-    if (S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return fail("is a folder");
-    }
     std::vector<std::uint8_t> data;
-    if (S_ISREG(st.st_mode)) {
-        if (static_cast<std::uint64_t>(st.st_size) > maxBytes) {
-            ::close(fd);
-            return fail("file too large");
-        }
-        data.reserve(static_cast<std::size_t>(st.st_size));
-    }
+    if (file.size()) data.reserve(*file.size());
     std::uint8_t buf[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            int err = errno;
-            ::close(fd);
-            return fail(errnoText(err));
-        }
+        const std::size_t n = file.read(buf, sizeof buf);
         if (n == 0) break;
-        if (data.size() + static_cast<std::size_t>(n) > maxBytes) {
-            ::close(fd);
-            return fail("file too large");
-        }
+        if (data.size() + n > maxBytes) return fail("file too large");
         data.insert(data.end(), buf, buf + n);
     }
-    ::close(fd);
+    if (!file.error().empty()) return fail(file.error());
     return data;
 }
 

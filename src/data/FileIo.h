@@ -10,15 +10,45 @@
 #include <string>
 #include <vector>
 
+#include "data/LeStream.h"
 #include "data/ReadReport.h"
 
 namespace vud {
+
+// A file opened for reading, read piece by piece (ByteReader's source).
+class FileByteSource : public ByteSource {
+public:
+    FileByteSource() = default;
+    ~FileByteSource() override;
+    FileByteSource(const FileByteSource&) = delete;
+    FileByteSource& operator=(const FileByteSource&) = delete;
+
+    // Opens the file; on failure returns false and sets *error (when given) to the reason. A
+    // folder is refused, and so is a regular file larger than maxBytes.
+    bool open(const std::filesystem::path& path, std::string* error = nullptr,
+              std::size_t maxBytes = 256u << 20);
+    // The size of a regular file; nothing for a pipe or a device, whose length shows only when
+    // it has been read.
+    std::optional<std::size_t> size() const { return size_; }
+    std::size_t read(std::uint8_t* dst, std::size_t n) override;
+    // The reason the last read stopped early, empty when it reached the end.
+    const std::string& error() const { return error_; }
+
+private:
+    int fd_ = -1;
+    std::optional<std::size_t> size_;
+    std::string error_;
+};
 
 // Reads a whole file. On failure returns nothing and sets *error (when given) to the reason.
 // Files larger than maxBytes are refused rather than loaded.
 std::optional<std::vector<std::uint8_t>> ReadWholeFile(const std::filesystem::path& path,
                                                        std::string* error = nullptr,
                                                        std::size_t maxBytes = 256u << 20);
+// The same for what is left of an opened file.
+std::optional<std::vector<std::uint8_t>> ReadRest(FileByteSource& file,
+                                                  std::string* error = nullptr,
+                                                  std::size_t maxBytes = 256u << 20);
 
 // Reads a whole file and hands its bytes to decode; when the file cannot be read, returns a report
 // that says why (opened false) and decodes nothing.

@@ -199,23 +199,40 @@ void ReadTable16(ByteReader& in, std::uint16_t* table, std::int32_t n, std::int3
 }  // namespace
 
 ReadReport SpriteGroupList::LoadSpriteFile(const std::filesystem::path& path) {
+    // The file is read group by group rather than whole: what it holds is in memory only once,
+    // as the packed streams.
+    FileByteSource file;
     std::string error;
-    auto bytes = ReadWholeFile(path, &error);
-    if (!bytes) {
+    auto notRead = [&] {
         FreeSpriteGroups();
         ReadReport report;
         report.opened = false;
         report.openError = error;
         return report;
+    };
+    if (!file.open(path, &error)) return notRead();
+    if (!file.size()) {
+        // A pipe or a device: its length shows once it is read.
+        auto bytes = ReadRest(file, &error);
+        return bytes ? DecodeSpriteFile(*bytes) : notRead();
     }
-    return DecodeSpriteFile(*bytes);
+    ByteReader in(file, *file.size());
+    ReadReport report = DecodeSprites(in);
+    if (!file.error().empty())
+        report.add(ReadIssueKind::EndsEarly, in.endedAt(),
+                   "reading stopped at byte " + std::to_string(in.endedAt()) + ": " + file.error());
+    return report;
 }
 
 ReadReport SpriteGroupList::DecodeSpriteFile(std::span<const std::uint8_t> bytes) {
+    ByteReader in(bytes);
+    return DecodeSprites(in);
+}
+
+ReadReport SpriteGroupList::DecodeSprites(ByteReader& in) {
     FreeSpriteGroups();
     ReadReport report;
     report.opened = true;
-    ByteReader in(bytes);
     in.field("header");
     in.skip(32);
     in.skip(4);
@@ -267,11 +284,12 @@ ReadReport SpriteGroupList::DecodeSpriteFile(std::span<const std::uint8_t> bytes
     in.skip(4);
 
     std::int64_t pixelBudget = kMaxSpritePixelsTotal;
-    std::vector<std::uint16_t> data;
+    // One group's data at a time, in a buffer that is not cleared before it is read into.
+    std::unique_ptr<std::uint16_t[]> data;
+    std::size_t dataCapacity = 0;
     std::vector<std::int32_t> offsets;
     for (SpriteGroup* g = firstGroup; g; g = g->next) {
         const std::string name = "group " + std::to_string(g->index);
-        data.clear();
         offsets.clear();
         in.field("group data length");
         std::int32_t d = 0;
@@ -295,10 +313,15 @@ ReadReport SpriteGroupList::DecodeSpriteFile(std::span<const std::uint8_t> bytes
         const std::uint64_t dataAt = in.position();
         const std::size_t words =
             std::min<std::size_t>(static_cast<std::size_t>(d), in.remaining() / 2);
-        data.resize(words);
-        in.readU16s(data.data(), words);
+        if (words > dataCapacity) {
+            data = std::make_unique_for_overwrite<std::uint16_t[]>(words);
+            dataCapacity = words;
+        }
+        // A file that shrinks while it is read gives less: its frames are then left empty.
+        const std::size_t read = in.readU16s(data.get(), words) ? words : 0;
         if (words < static_cast<std::size_t>(d)) in.skip(2 * (static_cast<std::size_t>(d) - words));
-        BuildSpriteFrames(*g, data, offsets, &report, dataAt, &pixelBudget);
+        BuildSpriteFrames(*g, std::span<const std::uint16_t>(data.get(), read), offsets, &report,
+                          dataAt, &pixelBudget);
     }
     in.reportEnd(report);
     return report;

@@ -16,6 +16,8 @@
 
 namespace vud {
 
+class ByteReader;
+
 inline constexpr int kMaxSpriteTable = 200;
 inline constexpr int kMaxSpriteFrames = 200;
 inline constexpr int kMaxSpriteGroups = 200;
@@ -93,6 +95,9 @@ public:
     std::int32_t spriteGroupCount = 0;
     SpriteGroup* firstGroup = nullptr;
     SpriteGroup* lastGroup = nullptr;
+
+private:
+    ReadReport DecodeSprites(ByteReader& in);
 };
 
 // Links the frame at the tail of the group's frames with x = 0; returns it.
