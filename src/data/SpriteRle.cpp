@@ -60,20 +60,6 @@ inline void FillOver(std::uint16_t* dst, std::uint16_t v, int n) {
     } while (i < n);
 }
 
-// Writes n units at dst: copies of value for a fill, else the units at src; without a branch on
-// which. Reads and writes at least 16 units and up to 8 units more than n.
-inline void FillOrCopy(std::uint16_t* dst, const std::uint16_t* src, std::uint16_t value, bool fill,
-                       int n) {
-    const __m128i mask = _mm_set1_epi16(static_cast<short>(-static_cast<int>(fill)));
-    const __m128i repeated = _mm_and_si128(mask, _mm_set1_epi16(static_cast<short>(value)));
-    auto chunk = [&](int i) {
-        Store16(dst + i, _mm_or_si128(repeated, _mm_andnot_si128(mask, Load16(src + i))));
-    };
-    chunk(0);
-    chunk(8);
-    for (int i = 16; i < n; i += 8) chunk(i);
-}
-
 // Bit i of the result: values i and i + 1 are equal, for sixteen values from row[0] on (reads
 // row[0 .. 16]).
 inline std::uint64_t EqualNext16(const std::uint16_t* row) {
@@ -96,13 +82,6 @@ template <typename T>
 inline void FillOver(T* dst, T v, int n) {
     if (n > 0) std::fill_n(dst, n, v);
 }
-inline void FillOrCopy(std::uint16_t* dst, const std::uint16_t* src, std::uint16_t value, bool fill,
-                       int n) {
-    if (fill)
-        FillOver(dst, value, n);
-    else
-        CopyOver(dst, src, n);
-}
 template <typename T>
 inline std::uint64_t EqualNext16(const T* row) {
     std::uint64_t bits = 0;
@@ -123,7 +102,7 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std
                std::uint8_t* alpha, int width, SpriteDecodeResult& result, int& covered,
                int& written) {
     // Runs that begin this many words or more before the end of the data are decoded without
-    // looking at the end: the longest run with the over-read of FillOrCopy fits.
+    // looking at the end: the longest run with the over-read of CopyOver fits.
     constexpr std::size_t kWholeRunWords = 1 + 127 + 16;
     int c = 0;
     auto ended = [&](int done, int wrote) {
@@ -151,9 +130,13 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std
         const bool fill = a == 0 || (control & 0x8000);
         FillOver(alpha + c, a, length);
         if (n - pos >= kWholeRunWords) {
-            const std::uint16_t value = a == 0 ? std::uint16_t{0} : source[pos + 1];
-            FillOrCopy(pixels + c, source + pos + 1, value, fill, length);
-            pos += fill ? 2 : 1 + static_cast<std::size_t>(length);
+            if (fill) {
+                FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos + 1], length);
+                pos += 2;
+            } else {
+                CopyOver(pixels + c, source + pos + 1, length);
+                pos += 1 + static_cast<std::size_t>(length);
+            }
         } else if (fill) {
             ++pos;
             if (pos >= n) {
@@ -241,27 +224,32 @@ inline void StoreRowLength(std::uint8_t* row, std::size_t r) {
 // Packs one row by the rule of ChooseRun, finding the runs from bit masks of equal neighbours
 // rather than value by value. row is readable up to width + 16 values; out is writable up to
 // the row's length + kStreamSlack units. masks holds 2 * MaskWords(width) words. Returns R.
-// PackRow for rows of at most 64 values: one mask word, and no branch on the kind of run.
+// PackRow for rows of at most 64 values, whose runs are never cut at 126. The rule then splits a
+// row into fills, each a whole stretch of three or more equal values, and literals, each a whole
+// stretch between them: a literal stops where such a stretch begins, and a fill takes the stretch
+// to its end. Both are found for the whole row at once from masks of equal neighbours, and the
+// runs are written without a branch on their kind.
 template <typename T>
 std::size_t PackNarrowRow(const T* row, int width, T* out) {
-    std::uint64_t equal = 0;
+    const std::uint64_t inRow = width == 64 ? ~std::uint64_t{0} : (std::uint64_t{1} << width) - 1;
+    std::uint64_t equal = 0;  // bit i: values i and i + 1 are equal
     for (int i = 0; i < width; i += 16) equal |= EqualNext16(row + i) << i;
-    if (width > 0) equal &= (std::uint64_t{1} << (width - 1)) - 1;
-    const std::uint64_t triple = equal & equal >> 1;
+    equal &= inRow >> 1;
+    const std::uint64_t triple = equal & equal >> 1;  // bit i: three equal values begin at i
+    const std::uint64_t filled = triple | triple << 1 | triple << 2;
+    const std::uint64_t fillStarts = filled & ~(equal << 1);
+    const std::uint64_t literalStarts = ~filled & (filled << 1 | 1) & inRow;
+    std::uint64_t starts = fillStarts | literalStarts;
+    const std::uint64_t rowEnd = width == 64 ? 0 : std::uint64_t{1} << width;
     std::size_t pos = 2;
-    int c = 0;
-    while (c < width) {
-        const std::uint64_t t = triple >> c;
-        const bool fill = t & 1;
-        // A fill takes every value equal to the first (equal has no bit at width - 1).
-        const int fillCount = 1 + std::countr_zero(~(equal >> c));
-        // A literal ends before the next place where three equal values begin, or at the end.
-        const int literalCount = 1 + std::countr_zero(t >> 1 | std::uint64_t{1} << (width - c - 1));
-        const int count = fill ? fillCount : literalCount;
+    while (starts) {
+        const int c = std::countr_zero(starts);
+        starts &= starts - 1;
+        const int count = std::countr_zero(starts | rowEnd) - c;
+        const bool fill = (filled >> c) & 1;
         out[pos] = static_cast<T>((fill ? kPackedFillFlag : 0) | count);
         CopyOver(out + pos + 1, row + c, fill ? 1 : count);
         pos += fill ? 2 : 1 + static_cast<std::size_t>(count);
-        c += count;
     }
     return pos;
 }
