@@ -5,7 +5,7 @@
 #include <vector>
 
 #if defined(__SSE2__)
-#include <emmintrin.h>
+#include <immintrin.h>
 #endif
 
 #include "data/SpriteRle.h"
@@ -24,20 +24,48 @@ void BlendSpanScalar(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     }
 }
 
+// What BlitRows needs: the clipped source columns [skip, colEnd), drawn from column x0 of the
+// destination on, and one source row of scratch for each stream (kRowSlack units longer).
+struct BlitArgs {
+    std::uint16_t* dst;
+    std::size_t strideWords;
+    int x0, skip, colEnd, dstY, dstHeight, srcHeight;
+    const std::uint16_t* packedPixels;
+    const std::uint8_t* packedAlpha;
+    std::uint16_t* rowPixels;
+    std::uint8_t* rowAlpha;
+};
+
 #if defined(__SSE2__)
 
-// Eight pixels at once in 16-bit lanes (weights 0-255 in the low bytes). A channel times 8
-// (at most 248) times a weight w of 0-254, divided by 255 and truncated, equals the high half of
-// (channel * 8) * (w * 257 + 1): the multiplier exceeds w * 65536 / 255 by at most 1, and the
-// error that adds, at most 248 / 65536, stays below the 1/255 that separates a quotient from the
-// next whole number. Weight 255 (whose multiplier would not fit) gives the source, weight 0 the
-// destination; both are chosen by mask.
+// Row unpacking for the blit writes whole blocks for every run (more for longer ones), copied
+// from the stream or repeated from its first value, so the output needs kRowSlack units after
+// the row, and up to kPackedStreamPadding units after a stream's last row are read
+// (PackPixelRows and PackAlphaRows allocate them). The kind of run is a branch: for a fill the
+// place of the next run is then known before its value is read.
+constexpr int kRowSlack = 128 + 32;
+
+// The blend of eight or sixteen pixels in 16-bit lanes (weights 0-255 in the low bytes). A
+// channel times 8 (at most 248) times a weight w of 0-254, divided by 255 and truncated, equals
+// the high half of (channel * 8) * (w * 257 + 1): the multiplier exceeds w * 65536 / 255 by at
+// most 1, and the error that adds, at most 248 / 65536, stays below the 1/255 that separates a
+// quotient from the next whole number. The multiplier of 255 - w is 1 - (w * 257 + 1) in 16 bits.
+// Weight 255 (whose multiplier would not fit) gives the source, weight 0 the destination; both
+// are chosen by mask.
+
+namespace sse2 {
+
+inline __m128i Load(const void* p) {
+    return _mm_loadu_si128(static_cast<const __m128i*>(p));
+}
+inline void Store(void* p, __m128i v) {
+    _mm_storeu_si128(static_cast<__m128i*>(p), v);
+}
+
 inline __m128i Blend8(__m128i s, __m128i d, __m128i a) {
-    const __m128i one = _mm_set1_epi16(1);
-    const __m128i b = _mm_sub_epi16(_mm_set1_epi16(255), a);
-    const __m128i ka = _mm_add_epi16(_mm_or_si128(a, _mm_slli_epi16(a, 8)), one);
-    const __m128i kb = _mm_add_epi16(_mm_or_si128(b, _mm_slli_epi16(b, 8)), one);
     const __m128i m8 = _mm_set1_epi16(0xF8);
+    const __m128i ka = _mm_add_epi16(_mm_or_si128(a, _mm_slli_epi16(a, 8)), _mm_set1_epi16(1));
+    const __m128i kb = _mm_sub_epi16(_mm_set1_epi16(1), ka);
     // Each channel times 8, then the mixed channel (at most 255).
     const __m128i red = _mm_add_epi16(_mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(s, 7), m8), ka),
                                       _mm_mulhi_epu16(_mm_and_si128(_mm_srli_epi16(d, 7), m8), kb));
@@ -59,11 +87,9 @@ inline __m128i Blend8(__m128i s, __m128i d, __m128i a) {
 
 // Copies n pixels. Short rows are the common case; a library copy of a variable length is often
 // a string instruction whose start-up costs more than the copy.
-void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
+inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     int x = 0;
-    for (; x + 8 <= n; x += 8)
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)));
+    for (; x + 8 <= n; x += 8) Store(dst + x, Load(src + x));
     if (x + 4 <= n) {
         std::uint64_t four;
         std::memcpy(&four, src + x, 8);
@@ -73,9 +99,10 @@ void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     for (; x < n; ++x) dst[x] = src[x];
 }
 
-// A whole row, eight pixels at a time: blocks with weights other than 0 and 255 are blended,
-// the others take the source where the weight is 255 (no branch on which).
-void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
+// A whole row, eight pixels at a time: blocks of weights 0 and 255 only take the source where
+// the weight is 255 (no branch on which), the others are blended.
+inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha,
+                     int n) {
     int x = 0;
     const __m128i zero = _mm_setzero_si128();
     const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
@@ -83,8 +110,8 @@ void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* 
         const __m128i a8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(alpha + x));
         const __m128i solid = _mm_cmpeq_epi8(a8, opaque);
         const int hard = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(a8, zero), solid)) & 0xFF;
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst + x));
+        const __m128i s = Load(src + x);
+        const __m128i d = Load(dst + x);
         __m128i out;
         if (hard == 0xFF) {
             const __m128i m = _mm_unpacklo_epi8(solid, solid);
@@ -92,19 +119,12 @@ void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* 
         } else {
             out = Blend8(s, d, _mm_unpacklo_epi8(a8, zero));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x), out);
+        Store(dst + x, out);
     }
     BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
 }
 
-// Row unpacking for the blit: sixteen values are written for every run (more for longer ones),
-// copied from the stream or repeated from its first value, without a branch on the run's length,
-// so the output needs kRowSlack units after `width`, and up to kPackedStreamPadding units after
-// a stream's last row are read (PackPixelRows and PackAlphaRows allocate them). The kind of run
-// is a branch: for a fill the place of the next run is then known before its value is read.
-constexpr int kRowSlack = 128 + 16;
-
-void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
+inline void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
     const std::size_t length = row[0];
     const std::size_t end = length > 0 ? length - 1 : 0;
     std::size_t pos = 2;
@@ -115,19 +135,14 @@ void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int wid
         const std::uint16_t* src = row + pos + 1;
         if (k & kPackedFillFlag) {
             const __m128i value = _mm_set1_epi16(static_cast<short>(src[0]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), value);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + 8), value);
-            for (int j = 16; j < count; j += 8)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j), value);
+            Store(out + c, value);
+            Store(out + c + 8, value);
+            for (int j = 16; j < count; j += 8) Store(out + c + j, value);
             pos += 2;
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + 8),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + 8)));
-            for (int j = 16; j < count; j += 8)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+            Store(out + c, Load(src));
+            Store(out + c + 8, Load(src + 8));
+            for (int j = 16; j < count; j += 8) Store(out + c + j, Load(src + j));
             pos += 1 + static_cast<std::size_t>(count);
         }
         c += count;
@@ -135,7 +150,7 @@ void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int wid
 }
 
 // Returns how many values the row's runs covered.
-int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
     const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
     const std::size_t end = length > 0 ? length - 1 : 0;
     std::size_t pos = 2;
@@ -146,16 +161,12 @@ int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width)
         const std::uint8_t* src = row + pos + 1;
         if (k & kPackedFillFlag) {
             const __m128i value = _mm_set1_epi8(static_cast<char>(src[0]));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c), value);
-            for (int j = 16; j < count; j += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j), value);
+            Store(out + c, value);
+            for (int j = 16; j < count; j += 16) Store(out + c + j, value);
             pos += 2;
         } else {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c),
-                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(src)));
-            for (int j = 16; j < count; j += 16)
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + c + j),
-                                 _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + j)));
+            Store(out + c, Load(src));
+            for (int j = 16; j < count; j += 16) Store(out + c + j, Load(src + j));
             pos += 1 + static_cast<std::size_t>(count);
         }
         c += count;
@@ -163,29 +174,193 @@ int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width)
     return c;
 }
 
+#include "data/DibBufferRows.inc"
+
+}  // namespace sse2
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#define VUD_HAVE_AVX2_BLIT 1
+
+// The same with 256-bit registers, for processors that have AVX2 (chosen when the blit runs).
+// Everything from here to the end of the namespace is compiled for AVX2.
+#if defined(__clang__)
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
 #else
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
+namespace avx2 {
+
+inline __m256i Load(const void* p) {
+    return _mm256_loadu_si256(static_cast<const __m256i*>(p));
+}
+inline void Store(void* p, __m256i v) {
+    _mm256_storeu_si256(static_cast<__m256i*>(p), v);
+}
+
+inline __m256i Blend16(__m256i s, __m256i d, __m256i a) {
+    const __m256i m8 = _mm256_set1_epi16(0xF8);
+    const __m256i ka =
+        _mm256_add_epi16(_mm256_or_si256(a, _mm256_slli_epi16(a, 8)), _mm256_set1_epi16(1));
+    const __m256i kb = _mm256_sub_epi16(_mm256_set1_epi16(1), ka);
+    const __m256i red =
+        _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(s, 7), m8), ka),
+                         _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(d, 7), m8), kb));
+    const __m256i green =
+        _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(s, 2), m8), ka),
+                         _mm256_mulhi_epu16(_mm256_and_si256(_mm256_srli_epi16(d, 2), m8), kb));
+    const __m256i blue =
+        _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(s, 3), m8), ka),
+                         _mm256_mulhi_epu16(_mm256_and_si256(_mm256_slli_epi16(d, 3), m8), kb));
+    __m256i out = _mm256_and_si256(s, _mm256_set1_epi16(static_cast<short>(0x8000)));
+    out = _mm256_or_si256(out, _mm256_slli_epi16(_mm256_and_si256(red, m8), 7));
+    out = _mm256_or_si256(out, _mm256_slli_epi16(_mm256_and_si256(green, m8), 2));
+    out = _mm256_or_si256(out, _mm256_srli_epi16(blue, 3));
+    out = _mm256_blendv_epi8(out, d, _mm256_cmpeq_epi16(a, _mm256_setzero_si256()));
+    return _mm256_blendv_epi8(out, s, _mm256_cmpeq_epi16(a, _mm256_set1_epi16(255)));
+}
+
+inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
+    int x = 0;
+    for (; x + 16 <= n; x += 16) Store(dst + x, Load(src + x));
+    if (x + 8 <= n) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
+                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)));
+        x += 8;
+    }
+    for (; x < n; ++x) dst[x] = src[x];
+}
+
+// Sixteen pixels at a time: blocks all of weight 0 are passed over, blocks all of 255 copied,
+// others blended.
+inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha,
+                     int n) {
+    int x = 0;
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i opaque = _mm_set1_epi8(static_cast<char>(0xFF));
+    for (; x + 16 <= n; x += 16) {
+        const __m128i a16 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(alpha + x));
+        const int none = _mm_movemask_epi8(_mm_cmpeq_epi8(a16, zero));
+        const int all = _mm_movemask_epi8(_mm_cmpeq_epi8(a16, opaque));
+        if (none == 0xFFFF) continue;
+        const __m256i s = Load(src + x);
+        if (all == 0xFFFF) {
+            Store(dst + x, s);
+            continue;
+        }
+        Store(dst + x, Blend16(s, Load(dst + x), _mm256_cvtepu8_epi16(a16)));
+    }
+    sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
+}
+
+inline void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
+    const std::size_t length = row[0];
+    const std::size_t end = length > 0 ? length - 1 : 0;
+    std::size_t pos = 2;
+    int c = 0;
+    while (pos < end && c < width) {
+        const unsigned k = row[pos] & 0xFF;
+        const int count = static_cast<int>(k & 0x7F);
+        const std::uint16_t* src = row + pos + 1;
+        if (k & kPackedFillFlag) {
+            const __m256i value = _mm256_set1_epi16(static_cast<short>(src[0]));
+            Store(out + c, value);
+            for (int j = 16; j < count; j += 16) Store(out + c + j, value);
+            pos += 2;
+        } else {
+            Store(out + c, Load(src));
+            for (int j = 16; j < count; j += 16) Store(out + c + j, Load(src + j));
+            pos += 1 + static_cast<std::size_t>(count);
+        }
+        c += count;
+    }
+}
+
+inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+    const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
+    const std::size_t end = length > 0 ? length - 1 : 0;
+    std::size_t pos = 2;
+    int c = 0;
+    while (pos < end && c < width) {
+        const unsigned k = row[pos];
+        const int count = static_cast<int>(k & 0x7F);
+        const std::uint8_t* src = row + pos + 1;
+        if (k & kPackedFillFlag) {
+            const __m256i value = _mm256_set1_epi8(static_cast<char>(src[0]));
+            Store(out + c, value);
+            for (int j = 32; j < count; j += 32) Store(out + c + j, value);
+            pos += 2;
+        } else {
+            Store(out + c, Load(src));
+            for (int j = 32; j < count; j += 32) Store(out + c + j, Load(src + j));
+            pos += 1 + static_cast<std::size_t>(count);
+        }
+        c += count;
+    }
+    return c;
+}
+
+#include "data/DibBufferRows.inc"
+
+}  // namespace avx2
+
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
+#pragma GCC pop_options
+#endif
+
+#endif  // AVX2 on x86
+
+#else  // no SSE2
 
 constexpr int kRowSlack = 0;
 
-void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
+namespace plain {
+
+inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     std::memcpy(dst, src, 2 * static_cast<std::size_t>(n));
 }
 
-void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
+inline void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
     UnpackPixelRow(row, out, width);
 }
 
-int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
+inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
     std::memset(out, 0, static_cast<std::size_t>(width));
     UnpackAlphaRow(row, out, width);
     return width;
 }
 
-void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha, int n) {
+inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha,
+                     int n) {
     BlendSpanScalar(src, dst, alpha, n);
 }
 
+#include "data/DibBufferRows.inc"
+
+}  // namespace plain
+
 #endif
+
+BlitPath& ForcedBlitPath() {
+    static BlitPath path = BlitPath::Best;
+    return path;
+}
+
+// The rows of the blit with the widest registers the processor has (or the path a test chose).
+void BlitRows(const BlitArgs& args) {
+#if defined(VUD_HAVE_AVX2_BLIT)
+    static const bool hasAvx2 = __builtin_cpu_supports("avx2");
+    if (hasAvx2 && ForcedBlitPath() != BlitPath::Baseline) return avx2::BlitRows(args);
+#endif
+#if defined(__SSE2__)
+    sse2::BlitRows(args);
+#else
+    plain::BlitRows(args);
+#endif
+}
 
 }  // namespace
 
@@ -197,6 +372,15 @@ std::unique_ptr<std::uint16_t[]> AllocDibBuffer(int width, int height) {
 void ClearDibBuffer(int width, int height, std::uint16_t* buffer, std::uint8_t byteValue) {
     if (!buffer || height <= 0) return;
     std::memset(buffer, byteValue, DibStride(width) * static_cast<std::size_t>(height));
+}
+
+bool SetBlitPathForTesting(BlitPath path) {
+    ForcedBlitPath() = path;
+#if defined(VUD_HAVE_AVX2_BLIT)
+    return path != BlitPath::Avx2 || __builtin_cpu_supports("avx2");
+#else
+    return path != BlitPath::Avx2;
+#endif
 }
 
 ColorRef MixColour(ColorRef c1, ColorRef c2, std::uint32_t weight) {
@@ -225,7 +409,6 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
     const int colEnd = static_cast<int>(colEnd64);
     const int skip = static_cast<int>(skip64);
     const int x0 = static_cast<int>(left + skip64);
-    const int visible = colEnd - skip;
     const std::size_t strideWords = DibStride(dstWidth) / 2;
 
     // One source row of pixels and opacities.
@@ -243,37 +426,8 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
         rowAlpha = heapAlpha.data();
     }
 
-    const std::uint16_t* prow = packedPixels;
-    const std::uint8_t* arow = packedAlpha;
-    for (int i = 0; i < srcHeight; ++i) {
-        const std::size_t pixelLength = prow[0];
-        const std::size_t alphaLength = static_cast<std::size_t>(arow[0] | arow[1] << 8);
-        const std::int64_t y = std::int64_t{dstY} + i;
-        if (y >= dstHeight) break;
-        if (y >= 0) {
-            std::uint16_t* out = dst + strideWords * static_cast<std::size_t>(y) + x0;
-            const std::uint16_t* src = rowPixels + skip;
-            const std::uint8_t* alpha = rowAlpha + skip;
-            // A row that is one run of opacity 0 or 255 (up to 126 pixels wide) is passed over
-            // or copied whole.
-            const bool oneRun =
-                alphaLength == 5 && (arow[2] & kPackedFillFlag) && (arow[2] & 0x7F) >= colEnd;
-            if (oneRun && arow[3] == 0) {
-                // nothing to draw
-            } else if (oneRun && arow[3] == 255) {
-                UnpackPixelRowForBlit(prow, rowPixels, colEnd);
-                CopyPixels(out, src, visible);
-            } else {
-                // Columns that no run covers stay transparent.
-                for (int c = UnpackAlphaRowForBlit(arow, rowAlpha, colEnd); c < colEnd; ++c)
-                    rowAlpha[c] = 0;
-                UnpackPixelRowForBlit(prow, rowPixels, colEnd);
-                BlendRow(src, out, alpha, visible);
-            }
-        }
-        prow += pixelLength;
-        arow += alphaLength;
-    }
+    BlitRows({dst, strideWords, x0, skip, colEnd, dstY, dstHeight, srcHeight, packedPixels,
+              packedAlpha, rowPixels, rowAlpha});
 }
 
 }  // namespace vud

@@ -39,6 +39,12 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
                       std::uint16_t* dst, const std::uint16_t* packedPixels,
                       const std::uint8_t* packedAlpha);
 
+// Which instructions the blit uses: the best the processor has (AVX2 where there is, otherwise
+// the baseline), or, for tests, one of them. Returns false, changing nothing that matters, when
+// the processor lacks the one asked for.
+enum class BlitPath { Best, Baseline, Avx2 };
+bool SetBlitPathForTesting(BlitPath path);
+
 // Per colour byte: (byte of c1 * f) / 255 + (byte of c2 * (255 - f)) / 255, each division
 // truncated; only the low 8 bits of f count; bits 24-31 of the result are 0.
 ColorRef MixColour(ColorRef c1, ColorRef c2, std::uint32_t weight);

@@ -136,7 +136,22 @@ void ExpectBlitMatchesRule(const Icon& icon, int dw, int dh, int px, int py) {
     EXPECT_EQ(buffer, expected) << "at " << px << "," << py;
 }
 
-TEST(BlitPackedSprite, EveryPlacementMatchesThePixelRule) {
+// Every blit test runs once for each set of instructions the blit has: the baseline (SSE2) and,
+// on processors that have it, AVX2.
+class BlitOnEachPath : public testing::TestWithParam<BlitPath> {
+protected:
+    void SetUp() override {
+        if (!SetBlitPathForTesting(GetParam())) GTEST_SKIP() << "the processor lacks AVX2";
+    }
+    void TearDown() override { SetBlitPathForTesting(BlitPath::Best); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlitOnEachPath, testing::Values(BlitPath::Baseline, BlitPath::Avx2),
+                         [](const testing::TestParamInfo<BlitPath>& path) {
+                             return path.param == BlitPath::Avx2 ? "Avx2" : "Baseline";
+                         });
+
+TEST_P(BlitOnEachPath, EveryPlacementMatchesThePixelRule) {
     // Inside, cut at each of the four edges and corners, wholly outside; the destination has an
     // odd width (rows of 28 bytes). Rows above the buffer are passed over in both streams.
     const Icon icon = MakeIcon(9, 7);
@@ -151,7 +166,7 @@ TEST(BlitPackedSprite, EveryPlacementMatchesThePixelRule) {
     ExpectBlitMatchesRule(icon, 9, 7, 0, 0);
 }
 
-TEST(BlitPackedSprite, PlacesNearTheIntLimitsDrawNothingAndOverflowNothing) {
+TEST_P(BlitOnEachPath, PlacesNearTheIntLimitsDrawNothingAndOverflowNothing) {
     // Each place is far off the buffer; a position worked out in int would wrap around onto it
     // (or outside the buffer's memory).
     const Icon icon = MakeIcon(9, 7);
@@ -173,7 +188,7 @@ Icon IconFrom(int width, int height, std::vector<std::uint16_t> pixels,
     return icon;
 }
 
-TEST(BlitPackedSprite, BlendsExactlyForEveryWeightAndChannelValue) {
+TEST_P(BlitOnEachPath, BlendsExactlyForEveryWeightAndChannelValue) {
     // Column x has weight x; row y gives the source channels y, y + 11 and 31 - y, so every
     // (weight, channel value) pair occurs; the background varies the destination the same way.
     std::vector<std::uint16_t> pixels;
@@ -187,7 +202,7 @@ TEST(BlitPackedSprite, BlendsExactlyForEveryWeightAndChannelValue) {
     ExpectBlitMatchesRule(IconFrom(256, 32, pixels, alpha), 260, 33, 1, 0);
 }
 
-TEST(BlitPackedSprite, RowsOfOneOpacityAndOneWeight) {
+TEST_P(BlitOnEachPath, RowsOfOneOpacityAndOneWeight) {
     // Whole rows transparent, opaque or of one weight, each row as one run.
     std::vector<std::uint16_t> pixels;
     std::vector<std::uint8_t> alpha;
@@ -203,7 +218,7 @@ TEST(BlitPackedSprite, RowsOfOneOpacityAndOneWeight) {
     for (int x : {-1, -7, -17}) ExpectBlitMatchesRule(icon, 21, 9, x, 0);
 }
 
-TEST(BlitPackedSprite, RunsOfEveryLengthCutAtEveryColumn) {
+TEST_P(BlitOnEachPath, RunsOfEveryLengthCutAtEveryColumn) {
     // Runs of 1 to 40 equal values (fills from 3 on) of both streams, their ends apart, cut on
     // the left, the right or both at every column.
     std::vector<std::uint16_t> pixels;
@@ -226,13 +241,40 @@ TEST(BlitPackedSprite, RunsOfEveryLengthCutAtEveryColumn) {
     }
 }
 
-TEST(BlitPackedSprite, WideIconsBeyondTheStackRow) {
+TEST_P(BlitOnEachPath, RandomRowsOfEveryWidthUpToSeventy) {
+    // Widths around the blocks of 8 and 16 pixels, opacities that change in stretches of every
+    // length (0, 255 and weights mixed within a block, or one kind for a whole block).
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int width = 1; width <= 70; ++width) {
+        std::vector<std::uint16_t> pixels;
+        std::vector<std::uint8_t> alpha;
+        std::uint8_t a = 0;
+        for (int i = 0; i < width * 6; ++i) {
+            if (next() % 5 == 0) {
+                static const std::uint8_t kinds[] = {0, 255, 0, 255, 1, 128, 254};
+                a = next() % 3 ? kinds[next() % 7] : static_cast<std::uint8_t>(next());
+            }
+            alpha.push_back(a);
+            pixels.push_back(next() % 4 && !pixels.empty() ? pixels.back()
+                                                           : static_cast<std::uint16_t>(next()));
+        }
+        const Icon icon = IconFrom(width, 6, pixels, alpha);
+        ExpectBlitMatchesRule(icon, width + 3, 7, 1, 0);
+        ExpectBlitMatchesRule(icon, width, 6, -(width / 3), 1);
+    }
+}
+
+TEST_P(BlitOnEachPath, WideIconsBeyondTheStackRow) {
     const Icon icon = MakeIcon(700, 3);
     ExpectBlitMatchesRule(icon, 701, 4, 0, 1);
     ExpectBlitMatchesRule(icon, 600, 3, -50, 0);
 }
 
-TEST(BlitPackedSprite, OpaqueCopiesBitFifteenAndTransparentLeavesTheBuffer) {
+TEST_P(BlitOnEachPath, OpaqueCopiesBitFifteenAndTransparentLeavesTheBuffer) {
     const std::uint16_t pixels[] = {0x8001, 0x7C00, 0x03E0};
     const std::uint8_t alpha[] = {255, 0, 128};
     const PackedPixels pp = PackPixelRows(pixels, 3, 1);

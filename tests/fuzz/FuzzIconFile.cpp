@@ -94,6 +94,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const int x = Place(roll, frame.width, kBufferWidth);
         roll = roll * 1103515245u + 12345u;
         const int y = Place(roll, frame.height, kBufferHeight);
+        // Both sets of instructions the blit has (the second is the baseline where the
+        // processor has nothing wider).
+        SetBlitPathForTesting(roll >> 16 & 1 ? BlitPath::Baseline : BlitPath::Best);
         CheckBlit(frame, x, y);
         return true;
     });
