@@ -13,6 +13,7 @@
 #include "data/SpriteFile.h"
 #include "data/SpriteRle.h"
 #include "data/SpriteWriter.h"
+#include "support/PlainPacking.h"
 #include "support/TempDir.h"
 #include "support/TestInputs.h"
 
@@ -438,6 +439,78 @@ TEST(SpriteFile, EveryTruncationAndRandomDamageLoadsSafely) {
         SpriteGroupList list;
         list.DecodeSpriteFile(damaged);
         ExpectDrawable(list);
+    }
+}
+
+// The loader decodes and packs in its own way (row by row, runs found from masks); its streams
+// must be those of the plain decoder and the value-by-value packer, for sound frames and for
+// frames whose runs reach past their rows, run past the data or cover only part of a row. The
+// same file read from disk (piece by piece) gives the same list and report.
+TEST(SpriteFile, LoadedStreamsAreThoseOfThePlainDecoderAndPacker) {
+    std::mt19937 rng(77);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<RawGroup> groups;
+        for (int width : {1, 7, 16, 31, 32, 33, 64, 65, 130}) {
+            RawGroup g = RawFromImages(width, 3 + round % 4, 3, round * 10 + width);
+            // Damage some words: controls that reach past rows or the data, values, ends.
+            for (int i = 0; i < round % 5; ++i) {
+                std::uint16_t& w = g.data[rng() % g.data.size()];
+                w = rng() % 2 ? static_cast<std::uint16_t>(rng()) : std::uint16_t{0xFFFF};
+            }
+            groups.push_back(std::move(g));
+        }
+        const Bytes file = RawFile(static_cast<std::int32_t>(groups.size()), groups);
+        SpriteGroupList list;
+        const ReadReport report = list.DecodeSpriteFile(file);
+        std::size_t gi = 0;
+        for (const SpriteGroup* g = list.firstGroup; g; g = g->next, ++gi) {
+            const RawGroup& raw = groups[gi];
+            int f = 0;
+            for (const SpriteFrame* frame = g->firstFrame; frame; frame = frame->next, ++f) {
+                SCOPED_TRACE("round " + std::to_string(round) + " group " + std::to_string(gi) +
+                             " frame " + std::to_string(f));
+                const PlainFrame plain = PlainDecodeAndPack(
+                    std::span<const std::uint16_t>(raw.data).subspan(
+                        static_cast<std::size_t>(raw.offsets[static_cast<std::size_t>(f)])),
+                    raw.width, raw.height);
+                ASSERT_EQ(frame->packedPixels != nullptr, plain.decoded);
+                if (!plain.decoded) continue;
+                EXPECT_EQ(Words(frame->packedPixels.get(),
+                                frame->packedPixels.get() + frame->packedPixelWords),
+                          plain.pixels);
+                EXPECT_EQ(Bytes(frame->packedAlpha.get(),
+                                frame->packedAlpha.get() + frame->packedAlphaBytes),
+                          plain.alpha);
+            }
+        }
+        EXPECT_EQ(gi, groups.size());
+
+        TempDir dir;
+        test::WriteBytes(dir.path() / "MenuIcon.ure", file);
+        SpriteGroupList fromDisk;
+        const ReadReport diskReport = fromDisk.LoadSpriteFile(dir.path() / "MenuIcon.ure");
+        ASSERT_EQ(diskReport.issues.size(), report.issues.size());
+        for (std::size_t i = 0; i < report.issues.size(); ++i) {
+            EXPECT_EQ(diskReport.issues[i].offset, report.issues[i].offset);
+            EXPECT_EQ(diskReport.issues[i].message, report.issues[i].message);
+        }
+        const SpriteGroup* a = list.firstGroup;
+        const SpriteGroup* b = fromDisk.firstGroup;
+        for (; a && b; a = a->next, b = b->next)
+            for (const SpriteFrame *fa = a->firstFrame, *fb = b->firstFrame; fa && fb;
+                 fa = fa->next, fb = fb->next) {
+                ASSERT_EQ(fa->packedPixelWords, fb->packedPixelWords);
+                ASSERT_EQ(fa->packedAlphaBytes, fb->packedAlphaBytes);
+                if (!fa->packedPixels) continue;
+                EXPECT_TRUE(std::equal(fa->packedPixels.get(),
+                                       fa->packedPixels.get() + fa->packedPixelWords,
+                                       fb->packedPixels.get()));
+                EXPECT_TRUE(std::equal(fa->packedAlpha.get(),
+                                       fa->packedAlpha.get() + fa->packedAlphaBytes,
+                                       fb->packedAlpha.get()));
+            }
+        EXPECT_EQ(a, nullptr);
+        EXPECT_EQ(b, nullptr);
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "data/SpriteRle.h"
 #include "data/SpriteWriter.h"
+#include "support/PlainPacking.h"
 
 namespace vud::test {
 namespace {
@@ -94,6 +95,44 @@ TEST(PackRows, OpacityStreamHasTheSameDesign) {
     const Bytes packed = PackRow(different);
     EXPECT_EQ(packed.size(), 306u);
     EXPECT_EQ(packed[0] | packed[1] << 8, 306);
+}
+
+TEST(PackRows, SameAsValueByValueForEveryWidthAndStretchOfEqualValues) {
+    // Widths around the mask words (64) and the longest run (126), rows of equal stretches of
+    // every length (pairs, triples, runs of 126 and more) among differing values.
+    std::mt19937 rng(21);
+    std::vector<int> widths;
+    for (int w = 1; w <= 70; ++w) widths.push_back(w);
+    for (int w : {125, 126, 127, 128, 129, 190, 252, 253, 254, 300, 1000}) widths.push_back(w);
+    for (int width : widths) {
+        const int height = 4;
+        Words pixels;
+        Bytes alpha;
+        for (int r = 0; r < height; ++r) {
+            const int longest = r == 3 ? 300 : 1 + r * 3;  // the last row has long stretches
+            for (int x = 0; x < width;) {
+                const int n = std::min<int>(width - x, 1 + static_cast<int>(rng() % longest));
+                const auto value = static_cast<std::uint16_t>(rng() % 3 ? rng() : 0);
+                const auto weight = static_cast<std::uint8_t>(rng() % 4 ? rng() % 3 * 127 : rng());
+                pixels.insert(pixels.end(), static_cast<std::size_t>(n), value);
+                alpha.insert(alpha.end(), static_cast<std::size_t>(n), weight);
+                x += n;
+            }
+        }
+        const PackedPixels pp = PackPixelRows(pixels.data(), width, height);
+        const PackedAlpha pa = PackAlphaRows(alpha.data(), width, height);
+        EXPECT_EQ(Words(pp.data.get(), pp.data.get() + pp.words),
+                  PlainPackRows(pixels.data(), width, height))
+            << width;
+        EXPECT_EQ(Bytes(pa.data.get(), pa.data.get() + pa.bytes),
+                  PlainPackRows(alpha.data(), width, height))
+            << width;
+        // The padding after each stream is zero.
+        for (int i = 0; i < kPackedStreamPadding; ++i) {
+            EXPECT_EQ(pp.data[static_cast<std::size_t>(pp.words + i)], 0) << width;
+            EXPECT_EQ(pa.data[static_cast<std::size_t>(pa.bytes + i)], 0) << width;
+        }
+    }
 }
 
 TEST(PackRows, AbsentImageOrNoRowsGiveNoStream) {
