@@ -1,6 +1,10 @@
 // Icon file loading and icon drawing.
 //
-// BM_LoadSpriteFile: read, decode and pack an icon file of 5000 icons of 32 x 32.
+// BM_LoadSpriteFile: read, decode and pack an icon file of 5000 icons of 32 x 32 (25 groups of
+// 200 `vudcli demo` style icons). Bytes are the decoded pixels (2 bytes each, 10.24 MB): the rate
+// is that of decoded pixels. Freeing the list afterwards is not timed. References in the same
+// run: BM_ReadIconFile reads the same file's bytes (the file system's part), BM_MemcpyDecoded
+// copies as many bytes as the decoded pixels (a memory copy of the same bytes).
 // BM_BlitPackedSprite: draw 64 icons of 32 x 32 into a 16-bit buffer at the places of a picker
 // grid. References in the same run: BM_MemcpyRows copies the same icons' rows (the same number
 // of bytes, no opacity), and BM_QPainterDrawImage draws the same icons with QPainter::drawImage
@@ -24,11 +28,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/DemoData.h"
 #include "data/DibBuffer.h"
+#include "data/FileIo.h"
 #include "data/SpriteFile.h"
 #include "data/SpriteWriter.h"
 
@@ -149,19 +155,45 @@ int CellY(int i) {
     return (i / (kGridWidth / kIconSide)) * kIconSide;
 }
 
+constexpr std::int64_t kLargeFileIcons = 5000;
+constexpr std::int64_t kDecodedBytes = kLargeFileIcons * kIconSide * kIconSide * 2;
+
 void BM_LoadSpriteFile(benchmark::State& state) {
     const std::filesystem::path path = LargeIconFile();
-    const auto bytes = static_cast<std::int64_t>(std::filesystem::file_size(path));
     for (auto _ : state) {
-        vud::SpriteGroupList list;
-        vud::ReadReport report = list.LoadSpriteFile(path);
-        benchmark::DoNotOptimize(list.lastGroup);
+        auto list = std::make_unique<vud::SpriteGroupList>();
+        vud::ReadReport report = list->LoadSpriteFile(path);
+        benchmark::DoNotOptimize(list->lastGroup);
         if (!report.clean()) state.SkipWithError("icon file did not load cleanly");
+        state.PauseTiming();
+        list.reset();
+        state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * 5000);  // icons
-    state.SetBytesProcessed(state.iterations() * bytes);
+    state.SetItemsProcessed(state.iterations() * kLargeFileIcons);
+    state.SetBytesProcessed(state.iterations() * kDecodedBytes);
 }
 BENCHMARK(BM_LoadSpriteFile)->Unit(benchmark::kMillisecond);
+
+void BM_ReadIconFile(benchmark::State& state) {
+    const std::filesystem::path path = LargeIconFile();
+    for (auto _ : state) {
+        auto bytes = vud::ReadWholeFile(path);
+        benchmark::DoNotOptimize(bytes->data());
+    }
+    state.SetBytesProcessed(state.iterations() * kDecodedBytes);
+}
+BENCHMARK(BM_ReadIconFile)->Unit(benchmark::kMillisecond);
+
+void BM_MemcpyDecoded(benchmark::State& state) {
+    std::vector<std::uint8_t> from(static_cast<std::size_t>(kDecodedBytes), 1);
+    std::vector<std::uint8_t> to(from.size());
+    for (auto _ : state) {
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kDecodedBytes);
+}
+BENCHMARK(BM_MemcpyDecoded)->Unit(benchmark::kMillisecond);
 
 void BM_BlitPackedSprite(benchmark::State& state) {
     const Icons& icons = Icons::Get(static_cast<int>(state.range(0)));
