@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what VudTool needs to build, test and run on Debian 12. Safe to run again.
-# `scripts/deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh.
+# `scripts/deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh;
+# `scripts/deps.sh bench` adds GNU time for scripts/startup-bench.sh.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config git
           qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev
@@ -8,6 +9,9 @@ packages=(cmake ninja-build g++ pkg-config git
           fonts-liberation2 fonts-nanum xvfb xauth)
 if [ "${1:-}" = fuzz ]; then
   packages+=(clang libclang-rt-dev)
+fi
+if [ "${1:-}" = bench ]; then
+  packages+=(time)
 fi
 missing=()
 for p in "${packages[@]}"; do
