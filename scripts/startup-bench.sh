@@ -37,10 +37,13 @@ read -r width height < <(od -An -tu1 -j16 -N8 "$work/editor.png" |
 reference=("$build/bench/empty_dialog_shot" "${width}x${height}" "$work/reference.png")
 "${reference[@]}"
 
-# One run: "seconds peak-KiB" of the whole process.
+# One run: "seconds peak-KiB" of the whole process (the wall time to the microsecond, the peak
+# memory as GNU time reports it).
 measure() {
-  /usr/bin/time -f '%e %M' -o "$work/time" "$@" >/dev/null 2>&1
-  cat "$work/time"
+  local start=$EPOCHREALTIME
+  /usr/bin/time -f '%M' -o "$work/time" "$@" >/dev/null 2>&1
+  local end=$EPOCHREALTIME
+  echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f", e - s}') $(cat "$work/time")"
 }
 : >"$work/runs"
 for ((i = 0; i < runs; i++)); do
