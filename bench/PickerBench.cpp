@@ -7,9 +7,13 @@
 //   1 the icons of `vudcli demo` (several sizes)
 // The median of the repetitions is the figure to read; the goal is at most 4 ms per paint.
 // BM_PickerLayout: placing all icons of set 0 for the picker's width; the goal is well under 1 ms.
+// BM_PickerHover: the pointer moving from one icon to another in the middle of set 0's icons, with
+// the repaint of the two borders that follows (the mouse move delivered to the picker, then the
+// pending repaint done); read it beside the full paint of the same run.
 
 #include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 #include <benchmark/benchmark.h>
@@ -74,6 +78,37 @@ void BM_PickerLayout(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(picker.view.LayoutIcons());
 }
 BENCHMARK(BM_PickerLayout)->Unit(benchmark::kMicrosecond);
+
+void BM_PickerHover(benchmark::State& state) {
+    Picker picker(0);
+    QWidget* client = picker.view.viewport();
+    // Two icons in the middle of the visible rows.
+    const int sy = picker.view.verticalScrollBar()->value();
+    std::vector<QPoint> points;
+    vud::ForEachSpriteIcon(IconSet(0).firstGroup,
+                           [&](int, const vud::SpriteGroup&, vud::SpriteFrame& f) {
+                               if (f.y - sy > kPickerHeight / 3 && points.size() < 2)
+                                   points.emplace_back(f.x + 4, f.y - sy + 4);
+                               return points.size() < 2;
+                           });
+    if (points.size() < 2) {
+        state.SkipWithError("no icons in view");
+        return;
+    }
+    QCoreApplication::processEvents();
+    int i = 0;
+    for (auto _ : state) {
+        const QPoint at = points[static_cast<std::size_t>(i++ & 1)];
+        QMouseEvent move(QEvent::MouseMove, at, client->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(client, &move);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_PickerHover)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(9)
+    ->ReportAggregatesOnly(true);
 
 }  // namespace
 
