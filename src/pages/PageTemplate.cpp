@@ -1,6 +1,7 @@
 #include "pages/PageTemplate.h"
 
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -12,8 +13,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleFactory>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -105,6 +109,28 @@ protected:
     }
 };
 
+// The application's style, except that a combo box's list drops down below the box rather than
+// opening over it. One for all combo boxes: a style sheet per box would cost more than the rest
+// of the page's making.
+class DropDownList : public QProxyStyle {
+public:
+    DropDownList() : QProxyStyle(QStyleFactory::create(QApplication::style()->name())) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        if (hint == SH_ComboBox_Popup) return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QStyle* DropDownListStyle() {
+    static QPointer<DropDownList> style;
+    if (!style) {
+        style = new DropDownList;
+        style->setParent(qApp);  // lives as long as the application
+    }
+    return style;
+}
+
 QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, const DialogUnits& du) {
     auto* combo = new QComboBox(&page);
     const bool editable = c.kind == ControlKind::DropCombo;
@@ -117,7 +143,7 @@ QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, const DialogUnits&
     // The template's height includes the dropped-down part: the list drops down below the box
     // with as many rows as fit there (styles that open the list over the box, filling the
     // screen, are told not to).
-    combo->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+    combo->setStyle(DropDownListStyle());
     const int closed = std::clamp(combo->sizeHint().height(), du.Y(12), du.Y(14));
     const int row = std::max(
         1, combo->count() > 0 ? combo->view()->sizeHintForRow(0) : combo->fontMetrics().height());
