@@ -41,8 +41,9 @@ struct BlitArgs {
 // Row unpacking for the blit writes whole blocks for every run (more for longer ones), copied
 // from the stream or repeated from its first value, so the output needs kRowSlack units after
 // the row, and up to kPackedStreamPadding units after a stream's last row are read
-// (PackPixelRows and PackAlphaRows allocate them). The kind of run is a branch: for a fill the
-// place of the next run is then known before its value is read.
+// (PackPixelRows and PackAlphaRows allocate them): a literal's block reads at most 16 units from
+// its first value on, which the row's end mark and the padding cover. The kind of run is a
+// branch: for a fill the place of the next run is then known before its value is read.
 constexpr int kRowSlack = 128 + 32;
 
 // The blend of eight or sixteen pixels in 16-bit lanes (weights 0-255 in the low bytes). A
@@ -124,32 +125,9 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
 }
 
-inline void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
-    const std::size_t length = row[0];
-    const std::size_t end = length > 0 ? length - 1 : 0;
-    std::size_t pos = 2;
-    int c = 0;
-    while (pos < end && c < width) {
-        const unsigned k = row[pos] & 0xFF;
-        const int count = static_cast<int>(k & 0x7F);
-        const std::uint16_t* src = row + pos + 1;
-        if (k & kPackedFillFlag) {
-            const __m128i value = _mm_set1_epi16(static_cast<short>(src[0]));
-            Store(out + c, value);
-            Store(out + c + 8, value);
-            for (int j = 16; j < count; j += 8) Store(out + c + j, value);
-            pos += 2;
-        } else {
-            Store(out + c, Load(src));
-            Store(out + c + 8, Load(src + 8));
-            for (int j = 16; j < count; j += 8) Store(out + c + j, Load(src + j));
-            pos += 1 + static_cast<std::size_t>(count);
-        }
-        c += count;
-    }
-}
-
-// Returns how many values the row's runs covered.
+// Unpacks a row of the opacity stream, sixteen bytes at a time (for both instruction sets: a wider
+// block would read past the padding after a stream's last row). Returns how many values the
+// row's runs covered.
 inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
     const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
     const std::size_t end = length > 0 ? length - 1 : 0;
@@ -173,6 +151,13 @@ inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int
     }
     return c;
 }
+
+inline __m128i Splat16(std::uint16_t v) {
+    return _mm_set1_epi16(static_cast<short>(v));
+}
+constexpr int kBlockBytes = 16;
+
+#include "data/DibBufferUnpack.inc"
 
 #include "data/DibBufferRows.inc"
 
@@ -224,12 +209,7 @@ inline __m256i Blend16(__m256i s, __m256i d, __m256i a) {
 inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     int x = 0;
     for (; x + 16 <= n; x += 16) Store(dst + x, Load(src + x));
-    if (x + 8 <= n) {
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + x),
-                         _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)));
-        x += 8;
-    }
-    for (; x < n; ++x) dst[x] = src[x];
+    sse2::CopyPixels(dst + x, src + x, n - x);
 }
 
 // Sixteen pixels at a time: blocks all of weight 0 are passed over, blocks all of 255 copied,
@@ -254,52 +234,13 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
 }
 
-inline void UnpackPixelRowForBlit(const std::uint16_t* row, std::uint16_t* out, int width) {
-    const std::size_t length = row[0];
-    const std::size_t end = length > 0 ? length - 1 : 0;
-    std::size_t pos = 2;
-    int c = 0;
-    while (pos < end && c < width) {
-        const unsigned k = row[pos] & 0xFF;
-        const int count = static_cast<int>(k & 0x7F);
-        const std::uint16_t* src = row + pos + 1;
-        if (k & kPackedFillFlag) {
-            const __m256i value = _mm256_set1_epi16(static_cast<short>(src[0]));
-            Store(out + c, value);
-            for (int j = 16; j < count; j += 16) Store(out + c + j, value);
-            pos += 2;
-        } else {
-            Store(out + c, Load(src));
-            for (int j = 16; j < count; j += 16) Store(out + c + j, Load(src + j));
-            pos += 1 + static_cast<std::size_t>(count);
-        }
-        c += count;
-    }
+inline __m256i Splat16(std::uint16_t v) {
+    return _mm256_set1_epi16(static_cast<short>(v));
 }
+constexpr int kBlockBytes = 32;
 
-inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
-    const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
-    const std::size_t end = length > 0 ? length - 1 : 0;
-    std::size_t pos = 2;
-    int c = 0;
-    while (pos < end && c < width) {
-        const unsigned k = row[pos];
-        const int count = static_cast<int>(k & 0x7F);
-        const std::uint8_t* src = row + pos + 1;
-        if (k & kPackedFillFlag) {
-            const __m256i value = _mm256_set1_epi8(static_cast<char>(src[0]));
-            Store(out + c, value);
-            for (int j = 32; j < count; j += 32) Store(out + c + j, value);
-            pos += 2;
-        } else {
-            Store(out + c, Load(src));
-            for (int j = 32; j < count; j += 32) Store(out + c + j, Load(src + j));
-            pos += 1 + static_cast<std::size_t>(count);
-        }
-        c += count;
-    }
-    return c;
-}
+#include "data/DibBufferUnpack.inc"
+using sse2::UnpackAlphaRowForBlit;
 
 #include "data/DibBufferRows.inc"
 
