@@ -32,10 +32,20 @@ std::int32_t Saturate(std::int64_t v) {
     return static_cast<std::int32_t>(std::min<std::int64_t>(v, std::numeric_limits<int>::max()));
 }
 
+// The icons' places are shared by every picker of a list (the Grade and Button pages show the
+// same one at different widths): the last layout, by which picker, of which list, for which width.
+struct Placement {
+    std::uint64_t picker = 0;
+    const SpriteGroup* groups = nullptr;
+    int clientWidth = -1;
+};
+Placement lastPlacement;
+std::uint64_t pickersMade = 0;
+
 }  // namespace
 
 CGradeSelFaceView::CGradeSelFaceView(QWidget* parent)
-    : QAbstractScrollArea(parent), notifyWindow_(parent) {
+    : QAbstractScrollArea(parent), notifyWindow_(parent), serial_(++pickersMade) {
     setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     // The scroll bar stays, so the client width and with it the layout never depend on it.
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -46,16 +56,23 @@ CGradeSelFaceView::CGradeSelFaceView(QWidget* parent)
     SetControlId(this, kControlId);
 }
 
+CGradeSelFaceView::~CGradeSelFaceView() {
+    if (lastPlacement.picker == serial_) lastPlacement = {};
+}
+
 void CGradeSelFaceView::SetGroupList(const SpriteGroup* firstGroup) {
     groups_ = firstGroup;
     hoverGroup_ = nullptr;
     hoverFrame_ = nullptr;
     hoverIndex_ = -1;
+    // A list at the address of an earlier one is laid out anew.
+    if (lastPlacement.picker == serial_) lastPlacement = {};
     UpdateScrollRange();
     viewport()->update();
 }
 
 int CGradeSelFaceView::LayoutIcons() {
+    lastPlacement = {};
     if (!groups_) return 0;
     const std::int64_t clientWidth = viewport()->width();
     std::int64_t x = 2, y = 2, rowHeight = 0;
@@ -72,11 +89,24 @@ int CGradeSelFaceView::LayoutIcons() {
         }
         return true;
     });
-    return Saturate(y + rowHeight + 5);
+    lastPlacement = {serial_, groups_, viewport()->width()};
+    laidOutHeight_ = Saturate(y + rowHeight + 5);
+    return laidOutHeight_;
+}
+
+int CGradeSelFaceView::EnsureLaidOut() {
+    if (!groups_) return 0;
+    const Placement& last = lastPlacement;
+    if (last.picker == serial_ && last.groups == groups_ && last.clientWidth == viewport()->width())
+        return laidOutHeight_;
+    return LayoutIcons();
 }
 
 void CGradeSelFaceView::UpdateScrollRange() {
-    const int height = LayoutIcons();
+    // Hidden pickers (the pages not shown at start-up) lay out once, when they are shown.
+    rangeOutdated_ = !isVisible();
+    if (rangeOutdated_) return;
+    const int height = EnsureLaidOut();
     const int page = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     bar->setRange(0, std::max(0, height - page));
@@ -107,7 +137,7 @@ CGradeSelFaceView::Hit CGradeSelFaceView::FindIconAt(QPoint p) const {
 
 void CGradeSelFaceView::paintEvent(QPaintEvent* event) {
     if (!groups_) return;  // the background only
-    LayoutIcons();         // another picker may have placed the icons for its own width
+    EnsureLaidOut();       // another picker may have placed the icons for its own width
     QPainter painter(viewport());
     DrawIcons(painter, event->rect());
 }
@@ -141,7 +171,7 @@ void CGradeSelFaceView::DrawIcons(QPainter& painter, const QRect& area) {
 }
 
 void CGradeSelFaceView::HoverAt(QPoint client) {
-    LayoutIcons();
+    EnsureLaidOut();
     const Hit hit = FindIconAt(client);
     hoverIndex_ = hit.iconIndex;
     const SpriteFrame* previous = hoverFrame_;
@@ -176,6 +206,11 @@ void CGradeSelFaceView::resizeEvent(QResizeEvent* event) {
     QAbstractScrollArea::resizeEvent(event);
     UpdateScrollRange();
     viewport()->update();
+}
+
+void CGradeSelFaceView::showEvent(QShowEvent* event) {
+    QAbstractScrollArea::showEvent(event);
+    if (rangeOutdated_) UpdateScrollRange();
 }
 
 void CGradeSelFaceView::scrollContentsBy(int dx, int dy) {

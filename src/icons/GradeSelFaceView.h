@@ -35,6 +35,7 @@ public:
     static constexpr int kLineStep = 20;              // pixels per scroll-bar arrow click
 
     explicit CGradeSelFaceView(QWidget* parent);
+    ~CGradeSelFaceView() override;
 
     void SetNotifyWindow(QObject* window) { notifyWindow_ = window; }
     // The first group of the icon list; only read (besides the frames' places).
@@ -66,10 +67,14 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // Draws the icons whose cell, border or label meets `area`, in icon index order.
     void DrawIcons(QPainter& painter, const QRect& area);
+    // LayoutIcons unless the places are already this picker's for its list and client width.
+    int EnsureLaidOut();
+    // The scroll range for the laid-out height; a hidden picker does it when it is shown.
     void UpdateScrollRange();
     void HoverAt(QPoint client);
 
@@ -78,6 +83,9 @@ private:
     const SpriteGroup* hoverGroup_ = nullptr;
     const SpriteFrame* hoverFrame_ = nullptr;
     int hoverIndex_ = -1;
+    const std::uint64_t serial_;  // tells this picker's layouts from those of any other
+    int laidOutHeight_ = 0;       // the height of this picker's last layout
+    bool rangeOutdated_ = false;  // the list or the size changed while the picker was hidden
 };
 
 }  // namespace vud

@@ -265,6 +265,53 @@ TEST_F(FacePicker, AClickAfterTheViewScrolledUnderAStillPointerPicksTheIconNowTh
     EXPECT_EQ(recorder.picks, std::vector<int>{2});
 }
 
+TEST(FacePickerShown, APickerGivenItsIconsAndResizedWhileHiddenShowsThemForItsShownWidth) {
+    SpriteGroupList icons;
+    AddBlankIcons(icons, {{40, 30, 40}});
+    QWidget page;
+    View view(&page);
+    page.show();
+    const QSize chrome = view.size() - view.viewport()->size();
+    view.hide();
+    view.SetGroupList(icons.firstGroup);
+    view.resize(QSize(100, 120) + chrome);  // two icons per row, 20 rows 35 apart
+    view.show();
+    ASSERT_EQ(view.viewport()->size(), QSize(100, 120));
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 2 + 20 * 35 + 5 - 120);
+    PickRecorder recorder;
+    view.SetNotifyWindow(&recorder);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {50, 40});
+    EXPECT_EQ(recorder.picks, std::vector<int>{3}) << "the second row's second icon";
+}
+
+TEST(FacePickerShown, TwoPickersOfOneListAtDifferentWidthsEachPickWhatTheyShow) {
+    SpriteGroupList icons;
+    AddBlankIcons(icons, {{40, 30, 12}});
+    PickRecorder recorder;
+    View narrow(nullptr), wide(nullptr);
+    for (View* v : {&narrow, &wide}) {
+        v->SetNotifyWindow(&recorder);
+        v->show();
+    }
+    const QSize chrome = narrow.size() - narrow.viewport()->size();
+    narrow.resize(QSize(100, 200) + chrome);  // two per row
+    wide.resize(QSize(300, 200) + chrome);    // six per row
+    narrow.SetGroupList(icons.firstGroup);
+    wide.SetGroupList(icons.firstGroup);
+    // Each paints, hovers and clicks in turn; the places follow the picker in use.
+    for (int round = 0; round < 2; ++round) {
+        narrow.viewport()->grab();
+        QTest::mouseMove(narrow.viewport(), {50, 40});
+        QTest::mouseClick(narrow.viewport(), Qt::LeftButton, {}, {50, 40});
+        EXPECT_EQ(narrow.hoverIndex(), 3);
+        wide.viewport()->grab();
+        QTest::mouseMove(wide.viewport(), {50, 40});
+        QTest::mouseClick(wide.viewport(), Qt::LeftButton, {}, {50, 40});
+        EXPECT_EQ(wide.hoverIndex(), 7);
+    }
+    EXPECT_EQ(recorder.picks, (std::vector<int>{3, 7, 3, 7}));
+}
+
 TEST_F(FacePicker, PaintsTheIconsOnBlackCellsAtTheirPlaces) {
     const std::vector<SpriteGroupImages> groups = {SolidIcons(12, 8, {0x7C00, 0x03E0})};
     SpriteGroupList list;
