@@ -144,8 +144,21 @@ std::int32_t LeadingInt(const QString& text) {
 
 PageExchange::PageExchange(QWidget& page, UserPrompts& prompts) : page_(page), prompts_(prompts) {}
 
+QWidget* PageExchange::FindControl(int controlId) const {
+    const auto indexed = controlIndex_.find(controlId);
+    if (indexed != controlIndex_.end() && indexed->second &&
+        ControlId(indexed->second) == controlId) {
+        return indexed->second;
+    }
+    // Unknown, gone or renumbered: the page's widgets as they are now.
+    controlIndex_.clear();
+    for (QWidget* w : page_.findChildren<QWidget*>()) controlIndex_.try_emplace(ControlId(w), w);
+    const auto found = controlIndex_.find(controlId);
+    return found == controlIndex_.end() ? nullptr : found->second.data();
+}
+
 QWidget* PageExchange::Control(int controlId) const {
-    QWidget* w = FindControl(&page_, controlId);
+    QWidget* w = FindControl(controlId);
     if (!w) throw std::logic_error("exchange: no control " + std::to_string(controlId));
     return w;
 }

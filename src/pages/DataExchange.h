@@ -28,9 +28,11 @@
 #include <span>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
+#include <QPointer>
 #include <QString>
 
 class QWidget;
@@ -238,6 +240,10 @@ public:
     void OnClicked(int controlId, std::function<void()> handler);
     void OnScrolled(int controlId, std::function<void()> handler);
 
+    // The page's first widget with the control ID, as FindControl finds it, or null; the page's
+    // widgets are indexed once, not searched at every look-up.
+    QWidget* FindControl(int controlId) const;
+
 private:
     struct Row {
         int id;
@@ -269,6 +275,8 @@ private:
     UserPrompts& prompts_;
     std::vector<Row> rows_;
     bool running_ = false;
+    // The page's widgets by control ID, the first of each in FindControl's order.
+    mutable std::unordered_map<int, QPointer<QWidget>> controlIndex_;
 };
 
 }  // namespace vud

@@ -28,7 +28,9 @@ public:
 
     template <typename T = QWidget>
     T* Control(int controlId) const {
-        T* w = FindControl<T>(this, controlId);
+        // The first widget with the ID is the first of those of type T when it is one itself.
+        T* w = qobject_cast<T*>(exchange_.FindControl(controlId));
+        if (!w) w = FindControl<T>(this, controlId);
         if (!w) throw std::logic_error("page: no control " + std::to_string(controlId));
         return w;
     }
