@@ -265,9 +265,10 @@ TEST_F(FacePicker, AClickAfterTheViewScrolledUnderAStillPointerPicksTheIconNowTh
     EXPECT_EQ(recorder.picks, std::vector<int>{2});
 }
 
-TEST(FacePickerShown, APickerGivenItsIconsAndResizedWhileHiddenShowsThemForItsShownWidth) {
-    SpriteGroupList icons;
+TEST(FacePickerShown, APickerGivenItsIconsOrResizedWhileHiddenShowsThemForItsShownWidth) {
+    SpriteGroupList icons, more;
     AddBlankIcons(icons, {{40, 30, 40}});
+    AddBlankIcons(more, {{40, 30, 80}});
     QWidget page;
     View view(&page);
     page.show();
@@ -282,6 +283,12 @@ TEST(FacePickerShown, APickerGivenItsIconsAndResizedWhileHiddenShowsThemForItsSh
     view.SetNotifyWindow(&recorder);
     QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, {50, 40});
     EXPECT_EQ(recorder.picks, std::vector<int>{3}) << "the second row's second icon";
+
+    // Another list while hidden, the size unchanged: the range follows it when shown.
+    view.hide();
+    view.SetGroupList(more.firstGroup);
+    view.show();
+    EXPECT_EQ(view.verticalScrollBar()->maximum(), 2 + 40 * 35 + 5 - 120);
 }
 
 TEST(FacePickerShown, TwoPickersOfOneListAtDifferentWidthsEachPickWhatTheyShow) {
