@@ -98,9 +98,12 @@ inline std::uint64_t EqualNext16(const T* row) {
 // as DecodeSpriteRle writes them (written exceeds covered only for a transparent run whose
 // skipped word is missing). Returns false when the data ended inside the row; pos is then where
 // a word was missing.
-bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std::uint16_t* pixels,
-               std::uint8_t* alpha, int width, SpriteDecodeResult& result, int& covered,
-               int& written) {
+bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& position,
+               std::uint16_t* pixels, std::uint8_t* alpha, int width, SpriteDecodeResult& result,
+               int& covered, int& written) {
+    // Kept in registers: the byte stores below may alias anything the references point to.
+    std::size_t pos = position;
+    bool pastRow = result.runPastRow;
     // Runs that begin this many words or more before the end of the data are decoded without
     // looking at the end: the longest run with the over-read of CopyOver fits.
     constexpr std::size_t kWholeRunWords = 1 + 127 + 16;
@@ -108,6 +111,7 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std
     auto ended = [&](int done, int wrote) {
         result.dataEnded = true;
         result.dataEndedAt = pos;
+        position = pos;
         covered = done;
         written = wrote;
         return false;
@@ -122,8 +126,8 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std
         const int length = (control >> 8) & 0x7F;  // the fill flag is bit 15
         const int room = width - c;
         const int count = std::min(length, room);
-        if (length > room && !result.runPastRow) {
-            result.runPastRow = true;
+        if (length > room && !pastRow) [[unlikely]] {
+            pastRow = result.runPastRow = true;
             result.runPastRowAt = pos;
         }
         // A transparent run is a fill of 0 whose word is skipped.
@@ -160,7 +164,7 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& pos, std
         }
         c += count;
     }
-    ++pos;
+    position = pos + 1;
     covered = written = c;
     return true;
 }
