@@ -118,7 +118,33 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& position
     };
     if (pos >= n) return ended(0, 0);
     ++pos;  // the row word: its length is not relied on
+    // Where the runs of a sound row need no look at the end of the data.
+    const std::size_t safeEnd = n > kWholeRunWords ? n - kWholeRunWords : 0;
     for (;;) {
+        // Sound runs far from the end of the data, with as little as possible on the way from
+        // one control word to the next. The rest (runs past the row, runs near the end of the
+        // data) one at a time below.
+        while (pos < safeEnd) {
+            const std::uint16_t control = source[pos];
+            if (control == kSpriteRowEnd) {
+                position = pos + 1;
+                covered = written = c;
+                return true;
+            }
+            const std::uint8_t a = control & 0xFF;
+            const int length = (control >> 8) & 0x7F;
+            if (length > width - c) [[unlikely]]
+                break;
+            FillOver(alpha + c, a, length);
+            if (a == 0 || (control & 0x8000)) {
+                FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos + 1], length);
+                pos += 2;
+            } else {
+                CopyOver(pixels + c, source + pos + 1, length);
+                pos += 1 + static_cast<std::size_t>(length);
+            }
+            c += length;
+        }
         if (pos >= n) return ended(c, c);
         const std::uint16_t control = source[pos];
         if (control == kSpriteRowEnd) break;
@@ -133,15 +159,7 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& position
         // A transparent run is a fill of 0 whose word is skipped.
         const bool fill = a == 0 || (control & 0x8000);
         FillOver(alpha + c, a, length);
-        if (n - pos >= kWholeRunWords) {
-            if (fill) {
-                FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos + 1], length);
-                pos += 2;
-            } else {
-                CopyOver(pixels + c, source + pos + 1, length);
-                pos += 1 + static_cast<std::size_t>(length);
-            }
-        } else if (fill) {
+        if (fill) {
             ++pos;
             if (pos >= n) {
                 if (a != 0) return ended(c, c);
