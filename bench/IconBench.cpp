@@ -4,7 +4,10 @@
 // 200 `vudcli demo` style icons). Bytes are the decoded pixels (2 bytes each, 10.24 MB): the rate
 // is that of decoded pixels. Freeing the list afterwards is not timed. References in the same
 // run: BM_ReadIconFile reads the same file's bytes (the file system's part), BM_MemcpyDecoded
-// copies as many bytes as the decoded pixels (a memory copy of the same bytes).
+// copies as many bytes as the decoded pixels (a memory copy of the same bytes). The parts of
+// loading, on the same icons and with the same bytes: BM_PackSpriteFrames decodes and packs every
+// frame as the loader does, but from memory and into no list; BM_DecodeSpriteRle only decodes
+// them into images.
 // BM_BlitPackedSprite: draw 64 icons of 32 x 32 into a 16-bit buffer at the places of a picker
 // grid. References in the same run: BM_MemcpyRows copies the same icons' rows (the same number
 // of bytes, no opacity), and BM_QPainterDrawImage draws the same icons with QPainter::drawImage
@@ -29,6 +32,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -36,6 +40,7 @@
 #include "data/DibBuffer.h"
 #include "data/FileIo.h"
 #include "data/SpriteFile.h"
+#include "data/SpriteRle.h"
 #include "data/SpriteWriter.h"
 
 namespace {
@@ -173,6 +178,69 @@ void BM_LoadSpriteFile(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * kDecodedBytes);
 }
 BENCHMARK(BM_LoadSpriteFile)->Unit(benchmark::kMillisecond);
+
+// The large file's frames: each group's compressed words in one block with the frames' offsets, as
+// the file holds them; for the parts of loading on their own.
+struct LargeFileFrames {
+    struct Group {
+        std::vector<std::uint16_t> words;
+        std::vector<std::size_t> offsets;
+    };
+    std::vector<Group> groups;
+    static const LargeFileFrames& Get() {
+        static const LargeFileFrames frames = [] {
+            LargeFileFrames f;
+            for (int g = 0; g < 25; ++g) {
+                const vud::SpriteGroupImages images =
+                    vud::cli::MakeDemoIconGroup(kIconSide, kIconSide, 200, g * 200, g, g % 2 == 0);
+                Group& group = f.groups.emplace_back();
+                for (const vud::SpriteImage& image : images.frames) {
+                    const std::vector<std::uint16_t> words = vud::EncodeSpriteRle(
+                        image.pixels.data(), image.alpha.data(), kIconSide, kIconSide);
+                    group.offsets.push_back(group.words.size());
+                    group.words.insert(group.words.end(), words.begin(), words.end());
+                }
+            }
+            return f;
+        }();
+        return frames;
+    }
+};
+
+// The loader's decoding and packing of every frame (SpriteFramePacker) without reading the file
+// or building the list.
+void BM_PackSpriteFrames(benchmark::State& state) {
+    const LargeFileFrames& frames = LargeFileFrames::Get();
+    for (auto _ : state)
+        for (const LargeFileFrames::Group& g : frames.groups) {
+            vud::SpriteFramePacker packer;
+            const std::span<const std::uint16_t> words(g.words);
+            for (std::size_t offset : g.offsets) {
+                vud::PackedSpriteFrame packed =
+                    packer.Pack(words.subspan(offset), kIconSide, kIconSide);
+                benchmark::DoNotOptimize(packed.pixels.data.get());
+            }
+        }
+    state.SetBytesProcessed(state.iterations() * kDecodedBytes);
+}
+BENCHMARK(BM_PackSpriteFrames)->Unit(benchmark::kMillisecond);
+
+// Its first half: decoding every frame into a pixel and an opacity image.
+void BM_DecodeSpriteRle(benchmark::State& state) {
+    const LargeFileFrames& frames = LargeFileFrames::Get();
+    std::vector<std::uint16_t> pixels(kIconSide * kIconSide);
+    std::vector<std::uint8_t> alpha(kIconSide * kIconSide);
+    for (auto _ : state) {
+        for (const LargeFileFrames::Group& g : frames.groups)
+            for (std::size_t offset : g.offsets)
+                vud::DecodeSpriteRle(std::span<const std::uint16_t>(g.words).subspan(offset),
+                                     pixels.data(), alpha.data(), kIconSide, kIconSide,
+                                     2 * kIconSide, kIconSide);
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(state.iterations() * kDecodedBytes);
+}
+BENCHMARK(BM_DecodeSpriteRle)->Unit(benchmark::kMillisecond);
 
 void BM_ReadIconFile(benchmark::State& state) {
     const std::filesystem::path path = LargeIconFile();
