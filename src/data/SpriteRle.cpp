@@ -92,6 +92,12 @@ inline std::uint64_t EqualNext16(const T* row) {
 
 #endif
 
+// v, as a value the compiler cannot see through.
+inline std::size_t Opaque(std::size_t v) {
+    asm("" : "+r"(v));
+    return v;
+}
+
 // Decodes the compressed row that begins at source[pos] into scratch rows with kRowSlack room:
 // the rule of DecodeSpriteRle, with every run written whole (values past the row's width land in
 // the slack). On return columns [0, covered) hold the row's values and [0, written) were written
@@ -139,6 +145,12 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& position
             if (a == 0 || (control & 0x8000)) {
                 FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos + 1], length);
                 pos += 2;
+            } else if (length == 1) {
+                // The commonest run (a pixel of its own opacity). Its step is a constant that
+                // the compiler cannot fold into 1 + length, so that the next control word is
+                // read on the predicted branch, not after this one's length is known.
+                pixels[c] = source[pos + 1];
+                pos += Opaque(2);
             } else {
                 CopyOver(pixels + c, source + pos + 1, length);
                 pos += 1 + static_cast<std::size_t>(length);
