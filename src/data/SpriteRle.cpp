@@ -141,17 +141,19 @@ bool DecodeRow(const std::uint16_t* source, std::size_t n, std::size_t& position
             const int length = (control >> 8) & 0x7F;
             if (length > width - c) [[unlikely]]
                 break;
-            FillOver(alpha + c, a, length);
             if (a == 0 || (control & 0x8000)) {
+                FillOver(alpha + c, a, length);
                 FillOver(pixels + c, a == 0 ? std::uint16_t{0} : source[pos + 1], length);
                 pos += 2;
             } else if (length == 1) {
                 // The commonest run (a pixel of its own opacity). Its step is a constant that
                 // the compiler cannot fold into 1 + length, so that the next control word is
                 // read on the predicted branch, not after this one's length is known.
+                alpha[c] = a;
                 pixels[c] = source[pos + 1];
                 pos += Opaque(2);
             } else {
+                FillOver(alpha + c, a, length);
                 CopyOver(pixels + c, source + pos + 1, length);
                 pos += 1 + static_cast<std::size_t>(length);
             }
