@@ -1,6 +1,9 @@
 #include "data/SpriteFile.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include "data/FileIo.h"
@@ -100,7 +103,76 @@ private:
     std::string detail_;
 };
 
+// Puts a group's streams into one block: each frame's pixel stream is packed straight into the
+// block, its opacity stream copied after it, each followed by its padding. The block is reserved
+// for the most its frames could take, which is memory only when it is written, and cut to what
+// they took at the end.
+class StreamBlockBuilder {
+public:
+    StreamBlockBuilder(int width, int height)
+        : pixelRoom_(SpriteFramePacker::PixelRoom(width, height)),
+          // The pixel stream with what the packer may write past it, the opacity stream, both
+          // paddings, and a byte to keep the next pixel stream at an even offset.
+          frameRoom_(2 * pixelRoom_ + pixelRoom_ + 3 * kPackedStreamPadding + 1) {}
+    ~StreamBlockBuilder() { std::free(block_); }
+    StreamBlockBuilder(const StreamBlockBuilder&) = delete;
+    StreamBlockBuilder& operator=(const StreamBlockBuilder&) = delete;
+
+    // Makes room for `frames` more frames unless there is room for one already.
+    void Reserve(std::size_t frames) {
+        if (capacity_ - used_ >= frameRoom_) return;
+        const std::size_t capacity = used_ + std::max<std::size_t>(frames, 1) * frameRoom_;
+        void* grown = std::realloc(block_, capacity);
+        if (!grown) throw std::bad_alloc();
+        block_ = static_cast<std::uint8_t*>(grown);
+        capacity_ = capacity;
+    }
+    // Where the next frame's pixel stream goes (PixelRoom units).
+    std::uint16_t* PixelsAt() { return reinterpret_cast<std::uint16_t*>(block_ + used_); }
+    // The frame's pixel stream has been packed at PixelsAt(): adds its padding and the opacity
+    // stream with its padding.
+    void Add(SpriteFrame* frame, std::size_t pixelWords, const std::uint8_t* alpha,
+             std::size_t alphaBytes) {
+        std::uint8_t* at = block_ + used_;
+        std::fill_n(at + 2 * pixelWords, 2 * kPackedStreamPadding, std::uint8_t{0});
+        const std::size_t alphaAt = 2 * (pixelWords + kPackedStreamPadding);
+        std::memcpy(at + alphaAt, alpha, alphaBytes);
+        std::fill_n(at + alphaAt + alphaBytes, kPackedStreamPadding, std::uint8_t{0});
+        frames_.push_back({frame, used_, used_ + alphaAt});
+        frame->packedPixelWords = static_cast<std::int32_t>(pixelWords);
+        frame->packedAlphaBytes = static_cast<std::int32_t>(alphaBytes);
+        used_ += (alphaAt + alphaBytes + kPackedStreamPadding + 1) & ~std::size_t{1};
+    }
+    // Cuts the block to what the frames took, hands it to the group and points the frames at
+    // their streams.
+    void Finish(SpriteGroup& group) {
+        if (frames_.empty()) return;
+        if (void* cut = std::realloc(block_, used_)) block_ = static_cast<std::uint8_t*>(cut);
+        for (const Placed& p : frames_) {
+            p.frame->packedPixels =
+                PackedStream<std::uint16_t>(reinterpret_cast<std::uint16_t*>(block_ + p.pixelsAt));
+            p.frame->packedAlpha = PackedStream<std::uint8_t>(block_ + p.alphaAt);
+        }
+        group.streamBlocks.emplace_back(block_);
+        block_ = nullptr;
+    }
+
+private:
+    struct Placed {
+        SpriteFrame* frame;
+        std::size_t pixelsAt, alphaAt;
+    };
+    std::size_t pixelRoom_, frameRoom_;
+    std::uint8_t* block_ = nullptr;
+    std::size_t capacity_ = 0, used_ = 0;
+    std::vector<Placed> frames_;
+};
+
 }  // namespace
+
+void FreeStreamBlock::operator()(std::uint8_t* block) const {
+    std::free(block);
+}
 
 void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                        std::span<const std::int32_t> offsets, ReadReport* report,
@@ -118,6 +190,7 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                         " pixels are too large; they are left empty");
 
     SpriteFramePacker packer;
+    StreamBlockBuilder block(width, height);
     FrameIssue overBudget, badOffset, dataEnded, runPastRow;
     for (int i = 0; i < group.frameCount; ++i) {
         SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
@@ -151,8 +224,13 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
             }
             *pixelBudget -= charge;
         }
-        PackedSpriteFrame packed = packer.Pack(data.subspan(start), width, height);
-        const SpriteDecodeResult& r = packed.result;
+        // Room for this frame and for every later one that could still get streams.
+        const std::int64_t laterFrames = group.frameCount - i;
+        block.Reserve(static_cast<std::size_t>(
+            pixelBudget ? std::min(laterFrames, *pixelBudget / charge + 1) : laterFrames));
+        std::size_t pixelWords = 0, alphaBytes = 0;
+        const SpriteDecodeResult r = packer.PackInto(data.subspan(start), width, height,
+                                                     block.PixelsAt(), pixelWords, alphaBytes);
         if (r.dataEnded) {
             dataEnded.add(i, start + r.dataEndedAt,
                           "the frame runs past the end of the group's data after " +
@@ -162,11 +240,9 @@ void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
         if (r.runPastRow)
             runPastRow.add(i, start + r.runPastRowAt,
                            "a run reaches past the end of its row; it was cut off");
-        frame->packedPixels = std::move(packed.pixels.data);
-        frame->packedPixelWords = packed.pixels.words;
-        frame->packedAlpha = std::move(packed.alpha.data);
-        frame->packedAlphaBytes = packed.alpha.bytes;
+        block.Add(frame, pixelWords, packer.alpha(), alphaBytes);
     }
+    block.Finish(group);
     for (const FrameIssue* issue : {&badOffset, &dataEnded, &runPastRow, &overBudget})
         issue->report(report, group, dataFileOffset);
 }

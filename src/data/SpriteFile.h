@@ -3,9 +3,10 @@
 // decoded once at load time and kept as a packed pixel stream and a packed opacity stream
 // (SpriteRle.h describes both).
 //
-// Ownership: the list owns its groups, every group owns its frames, every frame owns its two
-// streams. The prev/next links are plain pointers for walking.
+// Ownership: the list owns its groups, every group owns its frames and one block that holds the
+// streams of all its frames. The prev/next links are plain pointers for walking.
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -32,15 +33,37 @@ inline constexpr int kMaxSpriteSide = 4096;
 inline constexpr std::int64_t kMaxSpritePixelsTotal = std::int64_t{1} << 26;
 inline constexpr int kMinSpriteRowCharge = 16;
 
+// Where one of a frame's packed streams lies in its group's block; null for a frame that has no
+// streams. Each stream is followed by kPackedStreamPadding zero units of the block.
+template <typename T>
+class PackedStream {
+public:
+    PackedStream() = default;
+    explicit PackedStream(T* units) : units_(units) {}
+    T* get() const { return units_; }
+    explicit operator bool() const { return units_ != nullptr; }
+    T& operator[](std::size_t i) const { return units_[i]; }
+    friend bool operator==(const PackedStream& stream, std::nullptr_t) {
+        return stream.units_ == nullptr;
+    }
+
+private:
+    T* units_ = nullptr;
+};
+
 struct SpriteFrame {
     std::int32_t x = 0, y = 0;  // position in a picker's scroll area, set by the picker's layout
     std::int32_t width = 0, height = 0;
     std::int32_t packedPixelWords = 0;
     std::int32_t packedAlphaBytes = 0;
-    std::unique_ptr<std::uint8_t[]> packedAlpha;    // null for a frame that has no streams
-    std::unique_ptr<std::uint16_t[]> packedPixels;  // null for a frame that has no streams
+    PackedStream<std::uint8_t> packedAlpha;
+    PackedStream<std::uint16_t> packedPixels;
     SpriteFrame* prev = nullptr;
     SpriteFrame* next = nullptr;
+};
+
+struct FreeStreamBlock {
+    void operator()(std::uint8_t* block) const;
 };
 
 struct SpriteGroup {
@@ -66,6 +89,10 @@ struct SpriteGroup {
     SpriteFrame* lastFrame = nullptr;
     SpriteGroup* prev = nullptr;
     SpriteGroup* next = nullptr;
+    // The packed streams of the group's frames, each frame's pixel stream then its opacity stream,
+    // each with its padding: one allocation of their exact size per BuildSpriteFrames rather than
+    // two per frame.
+    std::vector<std::unique_ptr<std::uint8_t[], FreeStreamBlock>> streamBlocks;
 };
 
 // The main window's group list, in file order.

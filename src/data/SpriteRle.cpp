@@ -424,38 +424,53 @@ std::size_t UnpackAlphaRow(const std::uint8_t* row, std::uint8_t* out, int width
     return UnpackRow(row, out, width, static_cast<std::size_t>(row[0] | row[1] << 8));
 }
 
-PackedSpriteFrame SpriteFramePacker::Pack(std::span<const std::uint16_t> source, int width,
-                                          int height) {
-    PackedSpriteFrame frame;
+std::size_t SpriteFramePacker::PixelRoom(int width, int height) {
     if (width < 0) width = 0;
-    if (height <= 0) return frame;
+    if (height <= 0) return 0;
+    return PackedRowCapacity(width) * static_cast<std::size_t>(height) + kStreamSlack;
+}
+
+SpriteDecodeResult SpriteFramePacker::PackInto(std::span<const std::uint16_t> source, int width,
+                                               int height, std::uint16_t* pixelOut,
+                                               std::size_t& pixelWords, std::size_t& alphaBytes) {
+    SpriteDecodeResult result;
+    pixelWords = alphaBytes = 0;
+    if (width < 0) width = 0;
+    if (height <= 0) return result;
     const std::size_t w = static_cast<std::size_t>(width);
-    const std::size_t capacity =
-        PackedRowCapacity(width) * static_cast<std::size_t>(height) + kStreamSlack;
     if (rowPixels_.size() < w + kRowSlack) {
         rowPixels_.resize(w + kRowSlack);
         rowAlpha_.resize(w + kRowSlack);
         masks_.resize(2 * MaskWords(width));
     }
-    if (pixels_.size() < capacity) {
-        pixels_.resize(capacity);
-        alpha_.resize(capacity);
-    }
+    if (alpha_.size() < PixelRoom(width, height)) alpha_.resize(PixelRoom(width, height));
     std::size_t pos = 0, pixelLength = 0, alphaLength = 0;
     for (int r = 0; r < height; ++r) {
         int covered = 0, written = 0;
         if (!DecodeRow(source.data(), source.size(), pos, rowPixels_.data(), rowAlpha_.data(),
-                       width, frame.result, covered, written))
-            return frame;
+                       width, result, covered, written))
+            return result;
         // Columns that no run reached are transparent black.
         std::fill(rowPixels_.begin() + covered, rowPixels_.begin() + width, std::uint16_t{0});
         std::fill(rowAlpha_.begin() + covered, rowAlpha_.begin() + width, std::uint8_t{0});
-        pixelLength += PackRow(rowPixels_.data(), width, pixels_.data() + pixelLength, kPixelRowEnd,
-                               masks_.data());
+        pixelLength +=
+            PackRow(rowPixels_.data(), width, pixelOut + pixelLength, kPixelRowEnd, masks_.data());
         alphaLength += PackRow(rowAlpha_.data(), width, alpha_.data() + alphaLength, kAlphaRowEnd,
                                masks_.data());
-        frame.result.rowsDone = r + 1;
+        result.rowsDone = r + 1;
     }
+    pixelWords = pixelLength;
+    alphaBytes = alphaLength;
+    return result;
+}
+
+PackedSpriteFrame SpriteFramePacker::Pack(std::span<const std::uint16_t> source, int width,
+                                          int height) {
+    PackedSpriteFrame frame;
+    if (pixels_.size() < PixelRoom(width, height)) pixels_.resize(PixelRoom(width, height));
+    std::size_t pixelLength = 0, alphaLength = 0;
+    frame.result = PackInto(source, width, height, pixels_.data(), pixelLength, alphaLength);
+    if (frame.result.dataEnded || height <= 0) return frame;
     frame.pixels.data = StreamCopy(pixels_.data(), pixelLength);
     frame.pixels.words = static_cast<std::int32_t>(pixelLength);
     frame.alpha.data = StreamCopy(alpha_.data(), alphaLength);

@@ -112,6 +112,16 @@ public:
     // The frame of width x height pixels whose compressed rows begin at source[0].
     PackedSpriteFrame Pack(std::span<const std::uint16_t> source, int width, int height);
 
+    // The same with the pixel stream written straight to pixelOut, which has room for
+    // PixelRoom(width, height) units (the packer may write that far), and the opacity stream
+    // left in the packer (alpha(), until the next call). The lengths are 0 when the data ended
+    // inside the frame or it has no rows.
+    SpriteDecodeResult PackInto(std::span<const std::uint16_t> source, int width, int height,
+                                std::uint16_t* pixelOut, std::size_t& pixelWords,
+                                std::size_t& alphaBytes);
+    const std::uint8_t* alpha() const { return alpha_.data(); }
+    static std::size_t PixelRoom(int width, int height);
+
 private:
     std::vector<std::uint16_t> rowPixels_;
     std::vector<std::uint8_t> rowAlpha_;
