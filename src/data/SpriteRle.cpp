@@ -451,8 +451,10 @@ SpriteDecodeResult SpriteFramePacker::PackInto(std::span<const std::uint16_t> so
                        width, result, covered, written))
             return result;
         // Columns that no run reached are transparent black.
-        std::fill(rowPixels_.begin() + covered, rowPixels_.begin() + width, std::uint16_t{0});
-        std::fill(rowAlpha_.begin() + covered, rowAlpha_.begin() + width, std::uint8_t{0});
+        if (covered < width) [[unlikely]] {
+            std::fill(rowPixels_.begin() + covered, rowPixels_.begin() + width, std::uint16_t{0});
+            std::fill(rowAlpha_.begin() + covered, rowAlpha_.begin() + width, std::uint8_t{0});
+        }
         pixelLength +=
             PackRow(rowPixels_.data(), width, pixelOut + pixelLength, kPixelRowEnd, masks_.data());
         alphaLength += PackRow(rowAlpha_.data(), width, alpha_.data() + alphaLength, kAlphaRowEnd,

@@ -481,6 +481,15 @@ TEST(SpriteFile, LoadedStreamsAreThoseOfThePlainDecoderAndPacker) {
                 EXPECT_EQ(Bytes(frame->packedAlpha.get(),
                                 frame->packedAlpha.get() + frame->packedAlphaBytes),
                           plain.alpha);
+                // Each stream is followed by its zero padding, which the blit may read.
+                for (int k = 0; k < kPackedStreamPadding; ++k) {
+                    EXPECT_EQ(
+                        frame->packedPixels[static_cast<std::size_t>(frame->packedPixelWords + k)],
+                        0);
+                    EXPECT_EQ(
+                        frame->packedAlpha[static_cast<std::size_t>(frame->packedAlphaBytes + k)],
+                        0);
+                }
             }
         }
         EXPECT_EQ(gi, groups.size());
