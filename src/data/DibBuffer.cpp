@@ -125,37 +125,24 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
 }
 
-// Unpacks a row of the opacity stream, sixteen bytes at a time (for both instruction sets: a wider
-// block would read past the padding after a stream's last row). Returns how many values the
-// row's runs covered.
-inline int UnpackAlphaRowForBlit(const std::uint8_t* row, std::uint8_t* out, int width) {
-    const std::size_t length = static_cast<std::size_t>(row[0] | row[1] << 8);
-    const std::size_t end = length > 0 ? length - 1 : 0;
-    std::size_t pos = 2;
-    int c = 0;
-    while (pos < end && c < width) {
-        const unsigned k = row[pos];
-        const int count = static_cast<int>(k & 0x7F);
-        const std::uint8_t* src = row + pos + 1;
-        if (k & kPackedFillFlag) {
-            const __m128i value = _mm_set1_epi8(static_cast<char>(src[0]));
-            Store(out + c, value);
-            for (int j = 16; j < count; j += 16) Store(out + c + j, value);
-            pos += 2;
-        } else {
-            Store(out + c, Load(src));
-            for (int j = 16; j < count; j += 16) Store(out + c + j, Load(src + j));
-            pos += 1 + static_cast<std::size_t>(count);
-        }
-        c += count;
-    }
-    return c;
+// The blocks of the row unpacking: sixteen values copied from `from`, or (where the mask is set)
+// repeated from *first.
+inline __m128i FillMask(bool fill) {
+    return _mm_set1_epi32(-static_cast<int>(fill));
 }
-
-inline __m128i Splat16(std::uint16_t v) {
-    return _mm_set1_epi16(static_cast<short>(v));
+inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
+    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
 }
-constexpr int kBlockBytes = 16;
+inline void StoreAlphaBlock(std::uint8_t* out, const std::uint8_t* from, const std::uint8_t* first,
+                            __m128i fillMask) {
+    Store(out, Select(fillMask, _mm_set1_epi8(static_cast<char>(*first)), Load(from)));
+}
+inline void StorePixelBlock(std::uint16_t* out, const std::uint16_t* from,
+                            const std::uint16_t* first, __m128i fillMask) {
+    const __m128i value = _mm_set1_epi16(static_cast<short>(*first));
+    Store(out, Select(fillMask, value, Load(from)));
+    Store(out + 8, Select(fillMask, value, Load(from + 8)));
+}
 
 #include "data/DibBufferUnpack.inc"
 
@@ -209,7 +196,7 @@ inline __m256i Blend16(__m256i s, __m256i d, __m256i a) {
 inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
     int x = 0;
     for (; x + 16 <= n; x += 16) Store(dst + x, Load(src + x));
-    sse2::CopyPixels(dst + x, src + x, n - x);
+    if (x < n) sse2::CopyPixels(dst + x, src + x, n - x);
 }
 
 // Sixteen pixels at a time: blocks all of weight 0 are passed over, blocks all of 255 copied,
@@ -231,16 +218,24 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
         }
         Store(dst + x, Blend16(s, Load(dst + x), _mm256_cvtepu8_epi16(a16)));
     }
-    sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
+    if (x < n) sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
 }
 
-inline __m256i Splat16(std::uint16_t v) {
-    return _mm256_set1_epi16(static_cast<short>(v));
+inline __m256i FillMask(bool fill) {
+    return _mm256_set1_epi32(-static_cast<int>(fill));
 }
-constexpr int kBlockBytes = 32;
+inline void StoreAlphaBlock(std::uint8_t* out, const std::uint8_t* from, const std::uint8_t* first,
+                            __m256i fillMask) {
+    sse2::Store(out, _mm_blendv_epi8(sse2::Load(from), _mm_set1_epi8(static_cast<char>(*first)),
+                                     _mm256_castsi256_si128(fillMask)));
+}
+inline void StorePixelBlock(std::uint16_t* out, const std::uint16_t* from,
+                            const std::uint16_t* first, __m256i fillMask) {
+    Store(out,
+          _mm256_blendv_epi8(Load(from), _mm256_set1_epi16(static_cast<short>(*first)), fillMask));
+}
 
 #include "data/DibBufferUnpack.inc"
-using sse2::UnpackAlphaRowForBlit;
 
 #include "data/DibBufferRows.inc"
 
