@@ -25,16 +25,21 @@ void BlendSpanScalar(const std::uint16_t* src, std::uint16_t* dst, const std::ui
 }
 
 // What BlitRows needs: the clipped source columns [skip, colEnd), drawn from column x0 of the
-// destination on, and one source row of scratch for each stream (kRowSlack units longer).
+// destination on, and scratch rows for both streams (`pitch` units apart, at least colEnd +
+// kRowSlack) for a band of up to bandRows rows (at most kMaxBandRows).
 struct BlitArgs {
     std::uint16_t* dst;
     std::size_t strideWords;
     int x0, skip, colEnd, dstY, dstHeight, srcHeight;
     const std::uint16_t* packedPixels;
     const std::uint8_t* packedAlpha;
-    std::uint16_t* rowPixels;
-    std::uint8_t* rowAlpha;
+    std::uint16_t* scratchPixels;
+    std::uint8_t* scratchAlpha;
+    std::size_t pitch;
+    int bandRows;
 };
+
+constexpr int kMaxBandRows = 64;
 
 #if defined(__SSE2__)
 
@@ -125,23 +130,21 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     BlendSpanScalar(src + x, dst + x, alpha + x, n - x);
 }
 
-// The blocks of the row unpacking: sixteen values copied from `from`, or (where the mask is set)
-// repeated from *first.
-inline __m128i FillMask(bool fill) {
-    return _mm_set1_epi32(-static_cast<int>(fill));
+// The blocks of the row unpacking: sixteen values repeated from one, or copied.
+inline void FillAlphaBlock(std::uint8_t* out, std::uint8_t value) {
+    Store(out, _mm_set1_epi8(static_cast<char>(value)));
 }
-inline __m128i Select(__m128i mask, __m128i ifSet, __m128i otherwise) {
-    return _mm_or_si128(_mm_and_si128(mask, ifSet), _mm_andnot_si128(mask, otherwise));
+inline void CopyAlphaBlock(std::uint8_t* out, const std::uint8_t* from) {
+    Store(out, Load(from));
 }
-inline void StoreAlphaBlock(std::uint8_t* out, const std::uint8_t* from, const std::uint8_t* first,
-                            __m128i fillMask) {
-    Store(out, Select(fillMask, _mm_set1_epi8(static_cast<char>(*first)), Load(from)));
+inline void FillPixelBlock(std::uint16_t* out, std::uint16_t value) {
+    const __m128i v = _mm_set1_epi16(static_cast<short>(value));
+    Store(out, v);
+    Store(out + 8, v);
 }
-inline void StorePixelBlock(std::uint16_t* out, const std::uint16_t* from,
-                            const std::uint16_t* first, __m128i fillMask) {
-    const __m128i value = _mm_set1_epi16(static_cast<short>(*first));
-    Store(out, Select(fillMask, value, Load(from)));
-    Store(out + 8, Select(fillMask, value, Load(from + 8)));
+inline void CopyPixelBlock(std::uint16_t* out, const std::uint16_t* from) {
+    Store(out, Load(from));
+    Store(out + 8, Load(from + 8));
 }
 
 #include "data/DibBufferUnpack.inc"
@@ -221,18 +224,13 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     if (x < n) sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
 }
 
-inline __m256i FillMask(bool fill) {
-    return _mm256_set1_epi32(-static_cast<int>(fill));
+using sse2::CopyAlphaBlock;
+using sse2::FillAlphaBlock;
+inline void FillPixelBlock(std::uint16_t* out, std::uint16_t value) {
+    Store(out, _mm256_set1_epi16(static_cast<short>(value)));
 }
-inline void StoreAlphaBlock(std::uint8_t* out, const std::uint8_t* from, const std::uint8_t* first,
-                            __m256i fillMask) {
-    sse2::Store(out, _mm_blendv_epi8(sse2::Load(from), _mm_set1_epi8(static_cast<char>(*first)),
-                                     _mm256_castsi256_si128(fillMask)));
-}
-inline void StorePixelBlock(std::uint16_t* out, const std::uint16_t* from,
-                            const std::uint16_t* first, __m256i fillMask) {
-    Store(out,
-          _mm256_blendv_epi8(Load(from), _mm256_set1_epi16(static_cast<short>(*first)), fillMask));
+inline void CopyPixelBlock(std::uint16_t* out, const std::uint16_t* from) {
+    Store(out, Load(from));
 }
 
 #include "data/DibBufferUnpack.inc"
@@ -347,23 +345,27 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
     const int x0 = static_cast<int>(left + skip64);
     const std::size_t strideWords = DibStride(dstWidth) / 2;
 
-    // One source row of pixels and opacities.
-    constexpr int kStackRow = 512;
-    std::uint16_t stackPixels[kStackRow + kRowSlack];
-    std::uint8_t stackAlpha[kStackRow + kRowSlack];
+    // Scratch rows for a band of rows: all rows of a small icon, or one row of a wide one.
+    constexpr std::size_t kStackUnits = 8192;
+    alignas(64) std::uint16_t stackPixels[kStackUnits];
+    alignas(64) std::uint8_t stackAlpha[kStackUnits];
+    const std::size_t pitch =
+        (static_cast<std::size_t>(colEnd) + kRowSlack + 31) & ~std::size_t{31};
     std::vector<std::uint16_t> heapPixels;
     std::vector<std::uint8_t> heapAlpha;
-    std::uint16_t* rowPixels = stackPixels;
-    std::uint8_t* rowAlpha = stackAlpha;
-    if (colEnd > kStackRow) {
-        heapPixels.resize(static_cast<std::size_t>(colEnd + kRowSlack));
-        heapAlpha.resize(static_cast<std::size_t>(colEnd + kRowSlack));
-        rowPixels = heapPixels.data();
-        rowAlpha = heapAlpha.data();
+    std::uint16_t* scratchPixels = stackPixels;
+    std::uint8_t* scratchAlpha = stackAlpha;
+    if (pitch > kStackUnits) {
+        heapPixels.resize(pitch);
+        heapAlpha.resize(pitch);
+        scratchPixels = heapPixels.data();
+        scratchAlpha = heapAlpha.data();
     }
+    const int bandRows =
+        static_cast<int>(std::clamp<std::size_t>(kStackUnits / pitch, 1, kMaxBandRows));
 
     BlitRows({dst, strideWords, x0, skip, colEnd, dstY, dstHeight, srcHeight, packedPixels,
-              packedAlpha, rowPixels, rowAlpha});
+              packedAlpha, scratchPixels, scratchAlpha, pitch, bandRows});
 }
 
 }  // namespace vud
