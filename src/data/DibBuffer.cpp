@@ -203,7 +203,7 @@ inline void CopyPixels(std::uint16_t* dst, const std::uint16_t* src, int n) {
 }
 
 // Sixteen pixels at a time: blocks all of weight 0 are passed over, blocks all of 255 copied,
-// others blended.
+// blocks of 0 and 255 only take the source where the weight is 255, others are blended.
 inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::uint8_t* alpha,
                      int n) {
     int x = 0;
@@ -219,7 +219,13 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
             Store(dst + x, s);
             continue;
         }
-        Store(dst + x, Blend16(s, Load(dst + x), _mm256_cvtepu8_epi16(a16)));
+        const __m256i d = Load(dst + x);
+        if ((none | all) == 0xFFFF) {
+            const __m256i solid = _mm256_cvtepi8_epi16(_mm_cmpeq_epi8(a16, opaque));
+            Store(dst + x, _mm256_blendv_epi8(d, s, solid));
+            continue;
+        }
+        Store(dst + x, Blend16(s, d, _mm256_cvtepu8_epi16(a16)));
     }
     if (x < n) sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
 }
