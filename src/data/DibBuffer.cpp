@@ -43,12 +43,8 @@ constexpr int kMaxBandRows = 64;
 
 #if defined(__SSE2__)
 
-// Row unpacking for the blit writes whole blocks for every run (more for longer ones), copied
-// from the stream or repeated from its first value, so the output needs kRowSlack units after
-// the row, and up to kPackedStreamPadding units after a stream's last row are read
-// (PackPixelRows and PackAlphaRows allocate them): a literal's block reads at most 16 units from
-// its first value on, which the row's end mark and the padding cover. The kind of run is a
-// branch: for a fill the place of the next run is then known before its value is read.
+// Units after each scratch row for the blocks that the row unpacking (DibBufferUnpack.inc) writes
+// past the row: up to 32 after its last column, or 15 after the end of a run of up to 126.
 constexpr int kRowSlack = 128 + 32;
 
 // The blend of eight or sixteen pixels in 16-bit lanes (weights 0-255 in the low bytes). A
