@@ -274,6 +274,29 @@ TEST_P(BlitOnEachPath, WideIconsBeyondTheStackRow) {
     ExpectBlitMatchesRule(icon, 600, 3, -50, 0);
 }
 
+TEST_P(BlitOnEachPath, TallIconsCutAcrossBandsAndRowsOfLongFills) {
+    // The rows of an icon are unpacked some dozens at a time: a tall icon is cut above and
+    // below at places inside and between those bands.
+    const Icon tall = MakeIcon(40, 150);
+    for (int y : {0, -1, -35, -37, -71, -149, 3, 60, 99})
+        ExpectBlitMatchesRule(tall, 43, 110, y % 2 ? 1 : -2, y);
+    // Rows of 300 pixels of one value and one weight: fills of 126 in both streams.
+    std::vector<std::uint16_t> pixels;
+    std::vector<std::uint8_t> alpha;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 300; ++x) {
+            pixels.push_back(static_cast<std::uint16_t>(y * 6000 + 77));
+            alpha.push_back(static_cast<std::uint8_t>(y * 60));
+        }
+    const Icon fills = IconFrom(300, 5, pixels, alpha);
+    ExpectBlitMatchesRule(fills, 301, 5, 0, 0);
+    ExpectBlitMatchesRule(fills, 200, 6, -50, 1);
+    // Rows too wide for the scratch rows on the stack.
+    const Icon veryWide = MakeIcon(9000, 2);
+    ExpectBlitMatchesRule(veryWide, 9001, 3, 1, 1);
+    ExpectBlitMatchesRule(veryWide, 8500, 2, -300, 0);
+}
+
 TEST_P(BlitOnEachPath, OpaqueCopiesBitFifteenAndTransparentLeavesTheBuffer) {
     const std::uint16_t pixels[] = {0x8001, 0x7C00, 0x03E0};
     const std::uint8_t alpha[] = {255, 0, 128};
