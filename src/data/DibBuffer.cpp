@@ -127,18 +127,18 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
 }
 
 // The blocks of the row unpacking: sixteen values repeated from one, or copied.
-inline void FillAlphaBlock(std::uint8_t* out, std::uint8_t value) {
+inline void FillBlock(std::uint8_t* out, std::uint8_t value) {
     Store(out, _mm_set1_epi8(static_cast<char>(value)));
 }
-inline void CopyAlphaBlock(std::uint8_t* out, const std::uint8_t* from) {
+inline void CopyBlock(std::uint8_t* out, const std::uint8_t* from) {
     Store(out, Load(from));
 }
-inline void FillPixelBlock(std::uint16_t* out, std::uint16_t value) {
+inline void FillBlock(std::uint16_t* out, std::uint16_t value) {
     const __m128i v = _mm_set1_epi16(static_cast<short>(value));
     Store(out, v);
     Store(out + 8, v);
 }
-inline void CopyPixelBlock(std::uint16_t* out, const std::uint16_t* from) {
+inline void CopyBlock(std::uint16_t* out, const std::uint16_t* from) {
     Store(out, Load(from));
     Store(out + 8, Load(from + 8));
 }
@@ -226,12 +226,16 @@ inline void BlendRow(const std::uint16_t* src, std::uint16_t* dst, const std::ui
     if (x < n) sse2::BlendRow(src + x, dst + x, alpha + x, n - x);
 }
 
-using sse2::CopyAlphaBlock;
-using sse2::FillAlphaBlock;
-inline void FillPixelBlock(std::uint16_t* out, std::uint16_t value) {
+inline void FillBlock(std::uint8_t* out, std::uint8_t value) {
+    sse2::FillBlock(out, value);
+}
+inline void CopyBlock(std::uint8_t* out, const std::uint8_t* from) {
+    sse2::CopyBlock(out, from);
+}
+inline void FillBlock(std::uint16_t* out, std::uint16_t value) {
     Store(out, _mm256_set1_epi16(static_cast<short>(value)));
 }
-inline void CopyPixelBlock(std::uint16_t* out, const std::uint16_t* from) {
+inline void CopyBlock(std::uint16_t* out, const std::uint16_t* from) {
     Store(out, Load(from));
 }
 
