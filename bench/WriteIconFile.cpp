@@ -20,8 +20,8 @@ int main(int argc, char** argv) {
     }
     std::vector<vud::SpriteGroupImages> groups;
     for (int first = 0, g = 0; first < count; first += 200, ++g)
-        groups.push_back(vud::cli::MakeDemoIconGroup(32, 32, std::min(200, count - first), first,
-                                                     g, g % 2 == 0));
+        groups.push_back(vud::cli::MakeDemoIconGroup(32, 32, std::min(200, count - first), first, g,
+                                                     g % 2 == 0));
     const vud::SaveResult saved = vud::SaveSpriteFile(argv[2], groups);
     if (!saved) {
         std::fprintf(stderr, "write_icon_file: %s: %s\n", argv[2], saved.error.c_str());
