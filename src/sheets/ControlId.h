@@ -9,7 +9,9 @@ namespace vud {
 
 inline constexpr char kControlIdProperty[] = "vudControlId";
 
-inline void SetControlId(QWidget* w, int id) { w->setProperty(kControlIdProperty, id); }
+inline void SetControlId(QWidget* w, int id) {
+    w->setProperty(kControlIdProperty, id);
+}
 
 // The widget's control ID, or -1 when it has none.
 inline int ControlId(const QWidget* w) {

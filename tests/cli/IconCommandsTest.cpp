@@ -15,8 +15,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/Cli.h"
-#include "cli/DemoFolder.h"
 #include "cli/DemoData.h"
+#include "cli/DemoFolder.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/DibBuffer.h"
