@@ -1,18 +1,18 @@
 // Icon file loading and icon drawing.
 //
 // BM_LoadSpriteFile: read, decode and pack an icon file of 5000 icons of 32 x 32 (25 groups of
-// 200 `vudcli demo` style icons). Bytes are the decoded pixels (2 bytes each, 10.24 MB): the rate
-// is that of decoded pixels. Freeing the list afterwards is not timed. References in the same
-// run: BM_ReadIconFile reads the same file's bytes (the file system's part), BM_MemcpyDecoded
-// copies as many bytes as the decoded pixels (a memory copy of the same bytes). The parts of
-// loading, on the same icons and with the same bytes: BM_PackSpriteFrames decodes and packs every
-// frame as the loader does, but from memory and into no list; BM_DecodeSpriteRle only decodes
-// them into images.
-// BM_BlitPackedSprite: draw 64 icons of 32 x 32 into a 16-bit buffer at the places of a picker
-// grid. References in the same run: BM_MemcpyRows copies the same icons' rows (the same number
-// of bytes, no opacity), and BM_QPainterDrawImage draws the same icons with QPainter::drawImage
-// (source-over, ARGB32_Premultiplied onto RGB32). Items are pixels, so the rates compare per
-// pixel. Two icon sets (the benchmark argument):
+// 200 `vudcli demo` style icons); /0 as the editor loads it (groups packed on every core, up to
+// four), /1 on one thread. Bytes are the decoded pixels (2 bytes each, 10.24 MB): the rate is
+// that of decoded pixels per second of wall time. Freeing the list afterwards is not timed.
+// References in the same run: BM_ReadIconFile reads the same file's bytes (the file system's part),
+// BM_MemcpyDecoded copies as many bytes as the decoded pixels (a memory copy of the same bytes).
+// The parts of loading, on the same icons and with the same bytes: BM_PackSpriteFrames decodes and
+// packs every frame as the loader does, but from memory and into no list; BM_DecodeSpriteRle only
+// decodes them into images. BM_BlitPackedSprite: draw 64 icons of 32 x 32 into a 16-bit buffer at
+// the places of a picker grid. References in the same run: BM_MemcpyRows copies the same icons'
+// rows (the same number of bytes, no opacity), and BM_QPainterDrawImage draws the same icons with
+// QPainter::drawImage (source-over, ARGB32_Premultiplied onto RGB32). Items are pixels, so the
+// rates compare per pixel. Two icon sets (the benchmark argument):
 //   0 "typical": shaded, slightly dithered shapes as in painted icon art; opaque bodies,
 //     transparent surroundings, one-pixel soft edges.
 //   1 "demo": the icons of `vudcli demo`: smooth gradients (many short runs), a soft glow on
@@ -167,6 +167,7 @@ void BM_LoadSpriteFile(benchmark::State& state) {
     const std::filesystem::path path = LargeIconFile();
     for (auto _ : state) {
         auto list = std::make_unique<vud::SpriteGroupList>();
+        list->loaderThreads = static_cast<int>(state.range(0));
         vud::ReadReport report = list->LoadSpriteFile(path);
         benchmark::DoNotOptimize(list->lastGroup);
         if (!report.clean()) state.SkipWithError("icon file did not load cleanly");
@@ -177,7 +178,9 @@ void BM_LoadSpriteFile(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kLargeFileIcons);
     state.SetBytesProcessed(state.iterations() * kDecodedBytes);
 }
-BENCHMARK(BM_LoadSpriteFile)->Unit(benchmark::kMillisecond);
+// Argument: the loader's threads (0: as the editor loads, on as many cores as the machine has, up
+// to 4; 1: this thread only). Wall time, as the loader's work is spread over threads.
+BENCHMARK(BM_LoadSpriteFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The large file's frames: each group's compressed words in one block with the frames' offsets, as
 // the file holds them; for the parts of loading on their own.

@@ -1,10 +1,16 @@
 #include "data/SpriteFile.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <exception>
+#include <mutex>
 #include <new>
 #include <string>
+#include <system_error>
+#include <thread>
 
 #include "data/FileIo.h"
 #include "data/LeStream.h"
@@ -81,8 +87,9 @@ namespace {
 // how many later frames had it too.
 class FrameIssue {
 public:
+    // Kept: the frame of the lowest index, whatever order the frames are added in.
     void add(int frame, std::uint64_t wordAt, std::string detail) {
-        if (count_++ > 0) return;
+        if (count_++ > 0 && frame >= frame_) return;
         frame_ = frame;
         wordAt_ = wordAt;
         detail_ = std::move(detail);
@@ -174,77 +181,120 @@ void FreeStreamBlock::operator()(std::uint8_t* block) const {
     std::free(block);
 }
 
+namespace {
+
+// One group's frames, built in two steps. Plan, in file order: creates the frames and decides
+// which are decoded (those wholly in the data, within the size limit and the file's pixel
+// budget). Pack, on any thread: decodes and packs those frames into the group's block. What a
+// group gets and reports does not depend on when or where Pack runs.
+class GroupFrames {
+public:
+    void Plan(SpriteGroup& group, std::size_t dataWords, std::span<const std::int32_t> offsets,
+              ReadReport* report, std::uint64_t dataFileOffset, std::int64_t* pixelBudget) {
+        const int width = group.width;
+        const int height = group.height;
+        // A row costs its header, end mark and control units whatever its width: narrow rows
+        // are charged as kMinSpriteRowCharge pixels.
+        const std::int64_t charge = std::int64_t{std::max(width, kMinSpriteRowCharge)} * height;
+        const bool tooLarge = width > kMaxSpriteSide || height > kMaxSpriteSide;
+        if (tooLarge && report && group.frameCount > 0)
+            report->add(ReadIssueKind::OutsideData, dataFileOffset,
+                        "group " + std::to_string(group.index) + ": frames of " +
+                            std::to_string(width) + "x" + std::to_string(height) +
+                            " pixels are too large; they are left empty");
+        for (int i = 0; i < group.frameCount; ++i) {
+            SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
+            frame->width = width;
+            frame->height = height;
+            // Frames that keep no streams draw nothing: too large, of no rows (nothing to read,
+            // whatever the offset says), or not wholly in the data.
+            if (tooLarge || height == 0) continue;
+            // A missing offset: the file ended early, which the loader reports.
+            if (static_cast<std::size_t>(i) >= offsets.size()) continue;
+            const std::int32_t offset = offsets[i];
+            if (offset < 0 || static_cast<std::size_t>(offset) >= dataWords) {
+                badOffset_.add(i, 0,
+                               "offset " + std::to_string(offset) + " is outside the data of " +
+                                   std::to_string(dataWords) + " words; the frame is left empty");
+                continue;
+            }
+            const std::size_t start = static_cast<std::size_t>(offset);
+            // Every row takes at least its row word and its end word.
+            if (dataWords - start < 2 * static_cast<std::size_t>(height)) {
+                dataEnded_.add(i, dataWords,
+                               "the frame runs past the end of the group's data; it is left "
+                               "empty");
+                continue;
+            }
+            if (pixelBudget) {
+                if (*pixelBudget < charge) {
+                    overBudget_.add(i, 0,
+                                    "the file holds more pixels than can be kept; this frame is "
+                                    "left empty");
+                    continue;
+                }
+                *pixelBudget -= charge;
+            }
+            decoded_.push_back({frame, i, start});
+        }
+    }
+
+    // Pixels of the frames Plan chose: the work Pack has to do.
+    std::int64_t PlannedPixels(const SpriteGroup& group) const {
+        return static_cast<std::int64_t>(decoded_.size()) * group.width * group.height;
+    }
+
+    void Pack(SpriteGroup& group, std::span<const std::uint16_t> data) {
+        if (decoded_.empty()) return;
+        const int width = group.width;
+        const int height = group.height;
+        SpriteFramePacker packer;
+        StreamBlockBuilder block(width, height);
+        block.Reserve(decoded_.size());
+        for (const Decoded& d : decoded_) {
+            std::size_t pixelWords = 0, alphaBytes = 0;
+            const SpriteDecodeResult r = packer.PackInto(data.subspan(d.start), width, height,
+                                                         block.PixelsAt(), pixelWords, alphaBytes);
+            if (r.dataEnded) {
+                dataEnded_.add(d.index, d.start + r.dataEndedAt,
+                               "the frame runs past the end of the group's data after " +
+                                   std::to_string(r.rowsDone) + " rows; it is left empty");
+                continue;
+            }
+            if (r.runPastRow)
+                runPastRow_.add(d.index, d.start + r.runPastRowAt,
+                                "a run reaches past the end of its row; it was cut off");
+            block.Add(d.frame, pixelWords, packer.alpha(), alphaBytes);
+        }
+        block.Finish(group);
+        decoded_ = {};
+    }
+
+    // One line per kind of problem.
+    void Report(ReadReport* report, const SpriteGroup& group, std::uint64_t dataFileOffset) const {
+        for (const FrameIssue* issue : {&badOffset_, &dataEnded_, &runPastRow_, &overBudget_})
+            issue->report(report, group, dataFileOffset);
+    }
+
+private:
+    struct Decoded {
+        SpriteFrame* frame;
+        int index;
+        std::size_t start;  // the frame's first word in the data
+    };
+    std::vector<Decoded> decoded_;
+    FrameIssue overBudget_, badOffset_, dataEnded_, runPastRow_;
+};
+
+}  // namespace
+
 void BuildSpriteFrames(SpriteGroup& group, std::span<const std::uint16_t> data,
                        std::span<const std::int32_t> offsets, ReadReport* report,
                        std::uint64_t dataFileOffset, std::int64_t* pixelBudget) {
-    const int width = group.width;
-    const int height = group.height;
-    // A row costs its header, end mark and control units whatever its width: narrow rows are
-    // charged as kMinSpriteRowCharge pixels.
-    const std::int64_t charge = std::int64_t{std::max(width, kMinSpriteRowCharge)} * height;
-    const bool tooLarge = width > kMaxSpriteSide || height > kMaxSpriteSide;
-    if (tooLarge && report && group.frameCount > 0)
-        report->add(ReadIssueKind::OutsideData, dataFileOffset,
-                    "group " + std::to_string(group.index) + ": frames of " +
-                        std::to_string(width) + "x" + std::to_string(height) +
-                        " pixels are too large; they are left empty");
-
-    SpriteFramePacker packer;
-    StreamBlockBuilder block(width, height);
-    FrameIssue overBudget, badOffset, dataEnded, runPastRow;
-    for (int i = 0; i < group.frameCount; ++i) {
-        SpriteFrame* frame = AppendSpriteFrame(group, std::make_unique<SpriteFrame>());
-        frame->width = width;
-        frame->height = height;
-        // Frames that keep no streams draw nothing: too large, of no rows (nothing to read,
-        // whatever the offset says), or not wholly in the data.
-        if (tooLarge || height == 0) continue;
-        // A missing offset: the file ended early, which the loader reports.
-        if (static_cast<std::size_t>(i) >= offsets.size()) continue;
-        const std::int32_t offset = offsets[i];
-        if (offset < 0 || static_cast<std::size_t>(offset) >= data.size()) {
-            badOffset.add(i, 0,
-                          "offset " + std::to_string(offset) + " is outside the data of " +
-                              std::to_string(data.size()) + " words; the frame is left empty");
-            continue;
-        }
-        const std::size_t start = static_cast<std::size_t>(offset);
-        // Every row takes at least its row word and its end word.
-        if (data.size() - start < 2 * static_cast<std::size_t>(height)) {
-            dataEnded.add(i, data.size(),
-                          "the frame runs past the end of the group's data; it is left empty");
-            continue;
-        }
-        if (pixelBudget) {
-            if (*pixelBudget < charge) {
-                overBudget.add(i, 0,
-                               "the file holds more pixels than can be kept; this frame is "
-                               "left empty");
-                continue;
-            }
-            *pixelBudget -= charge;
-        }
-        // Room for this frame and for every later one that could still get streams.
-        const std::int64_t laterFrames = group.frameCount - i;
-        block.Reserve(static_cast<std::size_t>(
-            pixelBudget ? std::min(laterFrames, *pixelBudget / charge + 1) : laterFrames));
-        std::size_t pixelWords = 0, alphaBytes = 0;
-        const SpriteDecodeResult r = packer.PackInto(data.subspan(start), width, height,
-                                                     block.PixelsAt(), pixelWords, alphaBytes);
-        if (r.dataEnded) {
-            dataEnded.add(i, start + r.dataEndedAt,
-                          "the frame runs past the end of the group's data after " +
-                              std::to_string(r.rowsDone) + " rows; it is left empty");
-            continue;
-        }
-        if (r.runPastRow)
-            runPastRow.add(i, start + r.runPastRowAt,
-                           "a run reaches past the end of its row; it was cut off");
-        block.Add(frame, pixelWords, packer.alpha(), alphaBytes);
-    }
-    block.Finish(group);
-    for (const FrameIssue* issue : {&badOffset, &dataEnded, &runPastRow, &overBudget})
-        issue->report(report, group, dataFileOffset);
+    GroupFrames frames;
+    frames.Plan(group, data.size(), offsets, report, dataFileOffset, pixelBudget);
+    frames.Pack(group, data);
+    frames.Report(report, group, dataFileOffset);
 }
 
 namespace {
@@ -271,6 +321,174 @@ void ReadTable16(ByteReader& in, std::uint16_t* table, std::int32_t n, std::int3
     for (std::int32_t i = 0; i < keep; ++i) in.readU16(table[i]);
     in.skip(2 * static_cast<std::size_t>(n - keep));
 }
+
+}  // namespace
+
+namespace {
+
+// One group on its way through the loader: its data, what was planned for its frames, and its
+// report lines, kept apart until every group is done.
+struct GroupJob {
+    SpriteGroup* group = nullptr;
+    std::unique_ptr<std::uint16_t[]> data;
+    std::size_t capacity = 0;  // words data has room for
+    std::size_t words = 0;     // words read into data
+    std::uint64_t dataAt = 0;  // file position of data[0]
+    std::vector<std::int32_t> offsets;
+    GroupFrames frames;
+    ReadReport report;
+    std::exception_ptr error;
+};
+
+// Packs the groups' frames while this thread reads the file: on up to threads - 1 workers and on
+// this thread whenever enough groups wait. Groups are read and planned here in file order; their
+// report lines are added in file order by Finish, so that what is loaded and reported is the same
+// whatever the number of threads. At most `threads` groups wait at a time, which bounds the data
+// held besides the packed streams. With automatic threads, workers start only once the planned
+// work is worth a thread.
+class GroupPipeline {
+public:
+    explicit GroupPipeline(int threads)
+        : automatic_(threads <= 0), threads_(threads > 0 ? threads : AutomaticThreads()) {}
+    ~GroupPipeline() { StopWorkers(); }
+    GroupPipeline(const GroupPipeline&) = delete;
+    GroupPipeline& operator=(const GroupPipeline&) = delete;
+
+    // A new job for the group, kept until Finish.
+    GroupJob& NewJob(SpriteGroup* group) {
+        jobs_.push_back(std::make_unique<GroupJob>());
+        GroupJob& job = *jobs_.back();
+        job.group = group;
+        return job;
+    }
+    // Gives the job room for `words` words of data, in a buffer a finished job gave back when
+    // there is one.
+    void GiveDataRoom(GroupJob& job, std::size_t words) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!spare_.empty()) {
+                job.data = std::move(spare_.back().data);
+                job.capacity = spare_.back().capacity;
+                spare_.pop_back();
+            }
+        }
+        if (job.capacity < words) {
+            job.data = std::make_unique_for_overwrite<std::uint16_t[]>(words);
+            job.capacity = words;
+        }
+    }
+
+    // Queues the planned job; packs waiting jobs here while too many wait.
+    void Submit(GroupJob& job) {
+        planned_ += job.frames.PlannedPixels(*job.group);
+        if (threads_ > 1 && !started_ && (!automatic_ || planned_ >= kThreadedPixels)) {
+            started_ = true;
+            try {
+                for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+            } catch (const std::system_error&) {
+                // No more threads to be had: the workers there are, or this thread, pack.
+            }
+        }
+        // Jobs that may wait: one per thread packing.
+        const std::size_t mayWait = workers_.empty() ? 0 : workers_.size() + 1;
+        GroupJob* mine = nullptr;
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(&job);
+            if (waiting_.size() > mayWait) {
+                mine = waiting_.front();
+                waiting_.pop_front();
+            }
+        }
+        if (mine)
+            Run(*mine);
+        else
+            wake_.notify_one();
+    }
+
+    // Packs what still waits, ends the workers and adds every group's report lines in file
+    // order. Rethrows the first error a group's packing raised.
+    void Finish(ReadReport& report) {
+        for (;;) {
+            GroupJob* mine = nullptr;
+            {
+                std::lock_guard lock(mutex_);
+                if (waiting_.empty()) break;
+                mine = waiting_.front();
+                waiting_.pop_front();
+            }
+            Run(*mine);
+        }
+        StopWorkers();
+        for (const auto& job : jobs_) {
+            if (job->error) std::rethrow_exception(job->error);
+            for (ReadIssue& issue : job->report.issues) report.issues.push_back(std::move(issue));
+        }
+    }
+
+private:
+    // Planned pixels from which a worker pays for its start (about a millisecond of packing).
+    static constexpr std::int64_t kThreadedPixels = std::int64_t{1} << 18;
+
+    static int AutomaticThreads() {
+        const unsigned cores = std::thread::hardware_concurrency();
+        return static_cast<int>(std::clamp(cores, 1u, 4u));
+    }
+
+    void Run(GroupJob& job) {
+        try {
+            job.frames.Pack(*job.group, std::span<const std::uint16_t>(job.data.get(), job.words));
+            job.frames.Report(&job.report, *job.group, job.dataAt);
+        } catch (...) {
+            job.error = std::current_exception();
+        }
+        job.offsets = {};
+        std::lock_guard lock(mutex_);
+        spare_.push_back({std::move(job.data), job.capacity});
+        job.capacity = 0;
+    }
+
+    void Work() {
+        for (;;) {
+            GroupJob* job = nullptr;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return !waiting_.empty() || stopping_; });
+                if (waiting_.empty()) return;
+                job = waiting_.front();
+                waiting_.pop_front();
+            }
+            Run(*job);
+        }
+    }
+
+    // Workers finish the jobs that wait, then end.
+    void StopWorkers() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread& t : workers_) t.join();
+        workers_.clear();
+    }
+
+    struct Spare {
+        std::unique_ptr<std::uint16_t[]> data;
+        std::size_t capacity;
+    };
+    const bool automatic_;
+    const int threads_;
+    std::int64_t planned_ = 0;
+    bool started_ = false;  // whether workers were started
+    std::vector<std::unique_ptr<GroupJob>> jobs_;
+    std::vector<std::thread> workers_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<GroupJob*> waiting_;  // guarded by mutex_
+    std::vector<Spare> spare_;       // guarded by mutex_
+    bool stopping_ = false;          // guarded by mutex_
+};
 
 }  // namespace
 
@@ -360,45 +578,41 @@ ReadReport SpriteGroupList::DecodeSprites(ByteReader& in) {
     in.skip(4);
 
     std::int64_t pixelBudget = kMaxSpritePixelsTotal;
-    // One group's data at a time, in a buffer that is not cleared before it is read into.
-    std::unique_ptr<std::uint16_t[]> data;
-    std::size_t dataCapacity = 0;
-    std::vector<std::int32_t> offsets;
+    GroupPipeline pipeline(loaderThreads);
     for (SpriteGroup* g = firstGroup; g; g = g->next) {
+        GroupJob& job = pipeline.NewJob(g);
         const std::string name = "group " + std::to_string(g->index);
-        offsets.clear();
         in.field("group data length");
         std::int32_t d = 0;
         const std::uint64_t at = in.position();
         if (in.readI32(d) && d < 0) {
-            report.add(ReadIssueKind::CountNegative, at,
-                       name + " data length " + std::to_string(d) + " is negative; 0 was used");
+            job.report.add(ReadIssueKind::CountNegative, at,
+                           name + " data length " + std::to_string(d) + " is negative; 0 was used");
             d = 0;
         }
         in.field("frame offsets");
         for (std::int32_t i = 0; i < g->frameCount; ++i) {
             std::int32_t offset = 0;
             if (!in.readI32(offset)) break;
-            offsets.push_back(offset);
+            job.offsets.push_back(offset);
         }
         // A frame count limited to 200: the offsets of the frames beyond are passed over.
         const std::int32_t fileFrames = fileFrameCounts[static_cast<std::size_t>(g->index)];
         if (fileFrames > g->frameCount)
             in.skip(4 * static_cast<std::size_t>(fileFrames - g->frameCount));
         in.field("group data");
-        const std::uint64_t dataAt = in.position();
+        job.dataAt = in.position();
         const std::size_t words =
             std::min<std::size_t>(static_cast<std::size_t>(d), in.remaining() / 2);
-        if (words > dataCapacity) {
-            data = std::make_unique_for_overwrite<std::uint16_t[]>(words);
-            dataCapacity = words;
-        }
+        // The data is read into a buffer that is not cleared first.
+        pipeline.GiveDataRoom(job, words);
         // A file that shrinks while it is read gives less: its frames are then left empty.
-        const std::size_t read = in.readU16s(data.get(), words) ? words : 0;
+        job.words = in.readU16s(job.data.get(), words) ? words : 0;
         if (words < static_cast<std::size_t>(d)) in.skip(2 * (static_cast<std::size_t>(d) - words));
-        BuildSpriteFrames(*g, std::span<const std::uint16_t>(data.get(), read), offsets, &report,
-                          dataAt, &pixelBudget);
+        job.frames.Plan(*g, job.words, job.offsets, &job.report, job.dataAt, &pixelBudget);
+        pipeline.Submit(job);
     }
+    pipeline.Finish(report);
     in.reportEnd(report);
     return report;
 }

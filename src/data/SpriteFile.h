@@ -110,6 +110,11 @@ public:
     // The same from the file's bytes.
     ReadReport DecodeSpriteFile(std::span<const std::uint8_t> bytes);
 
+    // Threads that decode and pack the groups while the file is read: 0 for as many as the
+    // machine has cores, up to 4, once a file holds enough pixels to be worth it; 1 for this
+    // thread only. The result and the report are the same whatever the number.
+    int loaderThreads = 0;
+
     // Links the group at the tail, with no frames, cleared tables and index 0. Does not count it
     // (the loader sets spriteGroupCount itself). Returns the group.
     SpriteGroup* AppendSpriteGroup(std::unique_ptr<SpriteGroup> group);

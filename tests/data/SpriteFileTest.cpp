@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <numeric>
 #include <random>
 #include <string>
 #include <vector>
@@ -399,26 +400,31 @@ TEST(SpriteFile, UndecodableFramesStayTransparentAndScratchIsClearedBetweenFrame
 TEST(SpriteFile, PixelsBeyondWhatCanBeKeptAreLeftEmpty) {
     // A few words of data may stand for 40000 frames of 2048 x 2048 (every offset the same, every
     // row only its row word and end word): frames beyond the budget get no streams; all frames
-    // still count as icons.
+    // still count as icons. The budget goes to the first frames in file order, also when the
+    // groups are packed on several threads.
     RawGroup big;
     big.frameCount = 200;
     big.width = big.height = 2048;
     for (int r = 0; r < big.height; ++r) big.data.insert(big.data.end(), {2, 0xFFFF});
     big.dataLength = static_cast<std::int32_t>(big.data.size());
     big.offsets.assign(200, 0);
-    const ReadReport report = [&] {
+    const Bytes file = RawFile(200, std::vector<RawGroup>(200, big));
+    for (int threads : {1, 3}) {
+        SCOPED_TRACE(threads);
         SpriteGroupList list;
-        ReadReport r = list.DecodeSpriteFile(RawFile(200, std::vector<RawGroup>(200, big)));
+        list.loaderThreads = threads;
+        const ReadReport report = list.DecodeSpriteFile(file);
         EXPECT_EQ(SpriteIconCount(list.firstGroup), 40000);
-        int withStreams = 0;
-        ForEachSpriteIcon(list.firstGroup, [&](int, const SpriteGroup&, SpriteFrame& f) {
-            withStreams += f.packedPixels != nullptr;
+        std::vector<int> withStreams;
+        ForEachSpriteIcon(list.firstGroup, [&](int i, const SpriteGroup&, SpriteFrame& f) {
+            if (f.packedPixels != nullptr) withStreams.push_back(i);
             return true;
         });
-        EXPECT_EQ(withStreams, kMaxSpritePixelsTotal / (2048 * 2048));
-        return r;
-    }();
-    EXPECT_TRUE(HasIssue(report, ReadIssueKind::OutsideData));
+        std::vector<int> first(kMaxSpritePixelsTotal / (2048 * 2048));
+        std::iota(first.begin(), first.end(), 0);
+        EXPECT_EQ(withStreams, first);
+        EXPECT_TRUE(HasIssue(report, ReadIssueKind::OutsideData));
+    }
 }
 
 TEST(SpriteFile, EveryTruncationAndRandomDamageLoadsSafely) {
@@ -445,7 +451,8 @@ TEST(SpriteFile, EveryTruncationAndRandomDamageLoadsSafely) {
 // The loader decodes and packs in its own way (row by row, runs found from masks); its streams
 // must be those of the plain decoder and the value-by-value packer, for sound frames and for
 // frames whose runs reach past their rows, run past the data or cover only part of a row. The
-// same file read from disk (piece by piece) gives the same list and report.
+// same file read from disk (piece by piece) with its groups packed on three threads gives the
+// same list and report.
 TEST(SpriteFile, LoadedStreamsAreThoseOfThePlainDecoderAndPacker) {
     std::mt19937 rng(77);
     for (int round = 0; round < 40; ++round) {
@@ -461,6 +468,7 @@ TEST(SpriteFile, LoadedStreamsAreThoseOfThePlainDecoderAndPacker) {
         }
         const Bytes file = RawFile(static_cast<std::int32_t>(groups.size()), groups);
         SpriteGroupList list;
+        list.loaderThreads = 1;
         const ReadReport report = list.DecodeSpriteFile(file);
         std::size_t gi = 0;
         for (const SpriteGroup* g = list.firstGroup; g; g = g->next, ++gi) {
@@ -497,6 +505,7 @@ TEST(SpriteFile, LoadedStreamsAreThoseOfThePlainDecoderAndPacker) {
         TempDir dir;
         test::WriteBytes(dir.path() / "MenuIcon.ure", file);
         SpriteGroupList fromDisk;
+        fromDisk.loaderThreads = 3;
         const ReadReport diskReport = fromDisk.LoadSpriteFile(dir.path() / "MenuIcon.ure");
         ASSERT_EQ(diskReport.issues.size(), report.issues.size());
         for (std::size_t i = 0; i < report.issues.size(); ++i) {

@@ -78,6 +78,7 @@ void CheckBlit(const SpriteFrame& frame, int x, int y) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     SpriteGroupList list;
+    list.loaderThreads = 2;  // groups packed on a worker too, as large files are
     list.DecodeSpriteFile(fuzz::Bytes(data, size));
 
     std::uint32_t roll = 2166136261u;  // places follow from the input
