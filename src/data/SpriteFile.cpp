@@ -334,7 +334,6 @@ struct GroupJob {
     std::size_t capacity = 0;  // words data has room for
     std::size_t words = 0;     // words read into data
     std::uint64_t dataAt = 0;  // file position of data[0]
-    std::vector<std::int32_t> offsets;
     GroupFrames frames;
     ReadReport report;
     std::exception_ptr error;
@@ -442,7 +441,6 @@ private:
         } catch (...) {
             job.error = std::current_exception();
         }
-        job.offsets = {};
         std::lock_guard lock(mutex_);
         spare_.push_back({std::move(job.data), job.capacity});
         job.capacity = 0;
@@ -579,8 +577,10 @@ ReadReport SpriteGroupList::DecodeSprites(ByteReader& in) {
 
     std::int64_t pixelBudget = kMaxSpritePixelsTotal;
     GroupPipeline pipeline(loaderThreads);
+    std::vector<std::int32_t> offsets;  // of one group, used while it is planned
     for (SpriteGroup* g = firstGroup; g; g = g->next) {
         GroupJob& job = pipeline.NewJob(g);
+        offsets.clear();
         const std::string name = "group " + std::to_string(g->index);
         in.field("group data length");
         std::int32_t d = 0;
@@ -594,7 +594,7 @@ ReadReport SpriteGroupList::DecodeSprites(ByteReader& in) {
         for (std::int32_t i = 0; i < g->frameCount; ++i) {
             std::int32_t offset = 0;
             if (!in.readI32(offset)) break;
-            job.offsets.push_back(offset);
+            offsets.push_back(offset);
         }
         // A frame count limited to 200: the offsets of the frames beyond are passed over.
         const std::int32_t fileFrames = fileFrameCounts[static_cast<std::size_t>(g->index)];
@@ -609,7 +609,7 @@ ReadReport SpriteGroupList::DecodeSprites(ByteReader& in) {
         // A file that shrinks while it is read gives less: its frames are then left empty.
         job.words = in.readU16s(job.data.get(), words) ? words : 0;
         if (words < static_cast<std::size_t>(d)) in.skip(2 * (static_cast<std::size_t>(d) - words));
-        job.frames.Plan(*g, job.words, job.offsets, &job.report, job.dataAt, &pixelBudget);
+        job.frames.Plan(*g, job.words, offsets, &job.report, job.dataAt, &pixelBudget);
         pipeline.Submit(job);
     }
     pipeline.Finish(report);
