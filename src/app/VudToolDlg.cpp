@@ -15,6 +15,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
@@ -243,6 +244,18 @@ void CVudToolDlg::SwitchUnit(std::int32_t index) {
 void CVudToolDlg::ShowMessage(const std::string& text, const std::string& detail) {
     UserPrompts& prompts = unattended_ ? static_cast<UserPrompts&>(console_) : prompts_;
     prompts.Message(this, QString::fromStdString(text), QString::fromStdString(detail));
+}
+
+bool CVudToolDlg::Ask(const std::string& question, const std::string& yes, const std::string& no) {
+    if (unattended_) {
+        // Nobody can answer: the default answer, said on standard error.
+        std::string line = question;
+        std::replace(line.begin(), line.end(), '\n', ' ');
+        std::fprintf(stderr, "vudtool: %s -> %s\n", line.c_str(), no.c_str());
+        return false;
+    }
+    return prompts_.Confirm(this, QString::fromStdString(question), QString::fromStdString(yes),
+                            QString::fromStdString(no));
 }
 
 std::optional<std::string> CVudToolDlg::AskSaveFileName() {

@@ -8,6 +8,7 @@
 
 #include "cli/JsonFormats.h"
 #include "cli/LoadedFile.h"
+#include "core/ReadChecks.h"
 #include "data/FileIo.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
@@ -60,8 +61,9 @@ const char* CommandUsage(const std::string& command) {
     if (command == "check")
         return "usage: vudcli check FILE...\n"
                "Prints one line for everything a reader had to work around: a file ending early,\n"
-               "counts outside their capacity, unknown versions, offsets or runs outside the "
-               "data.\n"
+               "bytes after the end of the data, counts outside their capacity or above the\n"
+               "pages' lists, unknown versions, offsets or runs outside the data, and a unit\n"
+               "file whose characterId is not the unit the unit file table names it for.\n"
                "Exits 0 when nothing was found, 1 otherwise.\n";
     if (command == "icons")
         return "usage: vudcli icons [--over-black] FILE.ure OUTDIR\n"
@@ -103,6 +105,8 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
         l.version = file.version;
         l.report = std::move(file.report);
         l.unknownVersion = l.report.opened && !file.read;
+        // A file named by the unit file table belongs to that row's unit.
+        if (file.read) CheckUnitRow(*l.unit, UnitRowOfFileName(path.filename().string()), l.report);
         if (file.read) l.json = UnitToJson(*l.unit, l.version);
         return l;
     }
@@ -118,8 +122,8 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
             l.version = ReadFileVersion(*data);
             l.mua = std::make_unique<MuaTable>();
             InitMuaTable(*l.mua);
-            l.report = l.version == kMuaFileVersion ? DecodeMuaFile(*data, *l.mua)
-                                                    : DecodeOldMuaFile(*data, *l.mua);
+            l.report = DecodeMuaFileOfItsVersion(*data, *l.mua);
+            CheckMuaListLengths(*l.mua, l.report);
             l.json = MuaToJson(*l.mua, l.version);
             break;
         case Format::Menu:
@@ -127,12 +131,6 @@ Loaded Load(const std::filesystem::path& path, Format format, bool frames) {
             l.menu = std::make_unique<MenuTable>();
             InitMenuTable(*l.menu);
             l.report = DecodeMenuFile(*data, *l.menu);
-            if (l.version != kMenuFileVersion && l.report.opened) {
-                l.report.issues.insert(l.report.issues.begin(),
-                                       ReadIssue{ReadIssueKind::UnknownVersion, 32,
-                                                 "unknown version " + std::to_string(l.version) +
-                                                     "; read with the version 2 layout"});
-            }
             l.json = MenuToJson(*l.menu, l.version);
             break;
         case Format::Sprite: {

@@ -13,6 +13,7 @@
 #include "cli/Cli.h"
 #include "cli/JsonPaths.h"
 #include "cli/LoadedFile.h"
+#include "data/FileIo.h"
 
 namespace vud::cli {
 
@@ -26,6 +27,9 @@ const char kDiffUsage[] =
     "{\"hex\":\"4142...\"})\n"
     "  PATH[i]: added               an entry only NEW has (more grades, buttons, entries)\n"
     "  PATH[i]: removed             an entry only OLD has\n"
+    "  (the files differ outside the fields shown: ...)\n"
+    "                               the dumps are the same but the bytes are not (a header\n"
+    "                               text, bytes after the data, entries past a capacity)\n"
     "Icon files are compared with their packed pixel and opacity streams (dump --frames).\n"
     "Two folders: every file of the four kinds in either folder (not in subfolders), by name in\n"
     "byte order. The lines of a file in both start with 'NAME: '; a file in one folder only\n"
@@ -89,6 +93,22 @@ std::optional<std::vector<std::string>> DiffFiles(const fs::path& oldPath, const
     if (!b) return std::nullopt;
     std::vector<std::string> lines;
     DiffJson("", *a, *b, lines);
+    if (lines.empty()) {
+        // Bytes the dump does not show: a header text, bytes after the data, entries past a
+        // count's capacity.
+        const auto oldBytes = ReadWholeFile(oldPath), newBytes = ReadWholeFile(newPath);
+        if (oldBytes && newBytes && *oldBytes != *newBytes) {
+            const auto first = std::mismatch(oldBytes->begin(), oldBytes->end(), newBytes->begin(),
+                                             newBytes->end());
+            const auto at = static_cast<std::size_t>(first.first - oldBytes->begin());
+            std::string what = oldBytes->size() == newBytes->size()
+                                   ? std::to_string(oldBytes->size()) + " bytes each"
+                                   : std::to_string(oldBytes->size()) + " and " +
+                                         std::to_string(newBytes->size()) + " bytes";
+            lines.push_back("(the files differ outside the fields shown: " + what +
+                            ", first at byte " + std::to_string(at) + ")");
+        }
+    }
     return lines;
 }
 

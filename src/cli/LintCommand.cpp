@@ -28,14 +28,14 @@ namespace vud::cli {
 const char kLintUsage[] =
     "usage: vudcli lint [DIR]\n"
     "Reads the working directory DIR (default: the current one) as the editor does: the unit\n"
-    "files named by the unit file table (in any letter case; an exact match wins),\n"
-    "QovButton.wbx, QovMUA.jtp and MenuIcon.ure. Prints one line per finding, sorted by file\n"
+    "files named by the unit file table, QovButton.wbx, QovMUA.jtp and MenuIcon.ure, each in\n"
+    "any letter case (an exact match wins). Prints one line per finding, sorted by file\n"
     "name and then in the dump's key order:\n"
     "  FILE: PATH: message   a field; PATH is the dump's path (grades[0].charBigFace)\n"
     "  FILE: message         the whole file\n"
     "FILE is the name found in DIR, or the expected name of a missing file. Findings:\n"
-    "  - what 'vudcli check' reports for these files;\n"
-    "  - a unit file whose characterId is not its row of the unit file table;\n"
+    "  - what 'vudcli check' reports for these files, among them a unit file whose\n"
+    "    characterId is not its row of the unit file table;\n"
     "  - icon indices outside the icons of MenuIcon.ure: charBigFace and charSmallFace of the\n"
     "    grades in use, imageIndex of the buttons in use;\n"
     "  - values the editor's lists and buttons cannot show: nation 0 to 5, objectStyle 0 to 1,\n"
@@ -51,7 +51,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-enum class Rule { Range, Icon, UnitRow };
+enum class Rule { Range, Icon };
 
 // Fields by their path with the indices left out: "grades[].charBigFace".
 struct FieldRule {
@@ -62,7 +62,6 @@ struct FieldRule {
 };
 
 constexpr FieldRule kFieldRules[] = {
-    {Format::Unit, "characterId", Rule::UnitRow},
     {Format::Unit, "nation", Rule::Range, NationHuman, NationResource},
     {Format::Unit, "objectStyle", Rule::Range, 0, 1},
     {Format::Unit, "objectStyleLayer", Rule::Range, 0, 2},
@@ -107,12 +106,6 @@ void ForEachJsonValue(const Json& v, const std::string& path, const std::string&
     }
 }
 
-std::string CharacterIdText(std::int64_t id) {
-    std::string text = std::to_string(id);
-    if (id >= 0 && id < kCharacterIdCount) text += std::string(" (") + kCharacterIdNames[id] + ")";
-    return text;
-}
-
 class Linter {
 public:
     explicit Linter(fs::path dir) : dir_(std::move(dir)) {}
@@ -133,8 +126,10 @@ public:
 
         // The icon file first: the other files' icon indices are checked against it.
         for (const char* name : {kSpriteFileName, kMenuFileName, kMuaFileName}) {
-            if (files.count(name))
-                LintFile(name, FormatOf(name), -1);
+            const std::string found =
+                fs::path(ExistingCaseVariant((dir_ / name).string())).filename().string();
+            if (files.count(found))
+                LintFile(found, FormatOf(found));
             else
                 Add(name, "missing");
         }
@@ -192,11 +187,11 @@ private:
                                " files whose names differ only in letter case: " + list +
                                " (the editor reads " + read + ")");
             }
-            LintFile(read, Format::Unit, r);
+            LintFile(read, Format::Unit);
         }
     }
 
-    void LintFile(const std::string& name, Format format, int row) {
+    void LintFile(const std::string& name, Format format) {
         const Loaded l = Load(dir_ / name, format, false);
         if (!l.report.opened) {
             Add(name, "cannot open: " + l.report.openError);
@@ -227,12 +222,6 @@ private:
                                       (*iconCount_ == 0
                                            ? std::string(", which has none")
                                            : " (0 to " + std::to_string(*iconCount_ - 1) + ")"));
-                    break;
-                case Rule::UnitRow:
-                    if (x != row)
-                        Add(name, path + ": " + CharacterIdText(x) +
-                                      ", but the unit file table gives this file to " +
-                                      CharacterIdText(row));
                     break;
             }
         };

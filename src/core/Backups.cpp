@@ -26,14 +26,6 @@ bool IsRunFolderName(const std::string& name) {
     return name[15] == '-' && name.size() > 16 && digits(16, name.size());
 }
 
-// The one name a file has, whichever way it is spelt (relative, through links, with "..").
-std::string Identity(const fs::path& file) {
-    std::error_code ec;
-    fs::path p = fs::weakly_canonical(file, ec);
-    if (ec) p = fs::absolute(file, ec).lexically_normal();
-    return p.string();
-}
-
 }  // namespace
 
 std::string LocalTimeStamp() {
@@ -48,9 +40,10 @@ std::string LocalTimeStamp() {
 RunBackups::RunBackups(StampFunction stamp) : stamp_(std::move(stamp)) {}
 
 bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason) {
+    if (skipped_) return true;
     std::error_code ec;
     if (!fs::is_regular_file(target, ec)) return true;  // nothing there to lose
-    const std::string identity = Identity(target);
+    const std::string identity = PathIdentity(target);
     if (copied_.count(identity)) return true;
 
     auto fail = [&](const std::string& why) {

@@ -33,6 +33,9 @@ public:
     // the target must then be left as it is.
     bool BeforeReplacing(const std::string& target, std::string* reason);
 
+    // No more copies in this run: the user chose to save without them.
+    void Skip() { skipped_ = true; }
+
     // This run's folder; empty until the first copy.
     const std::filesystem::path& RunFolder() const { return runFolder_; }
 
@@ -44,6 +47,7 @@ private:
     std::string base_;
     std::filesystem::path runFolder_;
     std::set<std::string> copied_;  // the files copied in this run, as absolute paths
+    bool skipped_ = false;
 };
 
 }  // namespace vud

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/GameNames.h"
+#include "core/ReadChecks.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
@@ -69,6 +70,21 @@ std::string ExistingCaseVariant(const std::string& composed) {
     return folder + *std::min_element(matches.begin(), matches.end());
 }
 
+bool TrackedFile::ChangedOnDisk() const {
+    const FileStamp now = StampOf(path);
+    if (now == stamp || !now.exists) return false;
+    if (!stamp.exists) return true;
+    const auto bytes = ReadWholeFile(path);
+    return !bytes || *bytes != onDisk;
+}
+
+void TrackedFile::Written(std::vector<std::uint8_t> bytes) {
+    stamp = StampOf(path);
+    base = bytes;
+    onDisk = std::move(bytes);
+    unreadable.clear();
+}
+
 EditorCore::EditorCore(EditorHooks& hooks)
     : currentName(UpToFirstFullStop(UnitFileTable[0])), hooks_(hooks) {}
 
@@ -82,21 +98,60 @@ void EditorCore::ReportMissingFile(const std::string& path) {
     hooks_.ShowMessage(WithPath(kMissingFileMessage, path));
 }
 
-template <typename Save>
-bool EditorCore::SaveFile(const std::string& path, Save save) {
-    std::string reason;
-    if (!backups.BeforeReplacing(path, &reason)) {
-        ReportSaveFailure(path, reason);
-        return false;
-    }
-    const SaveResult result = save(path);
-    if (!result) ReportSaveFailure(path, result.error);
-    return result.ok;
+void EditorCore::ShowReadReport(const std::string& path, const ReadReport& report,
+                                const std::string& savingLine) {
+    if (report.clean() || !reported_.insert(PathIdentity(path)).second) return;
+    std::string detail;
+    for (const ReadIssue& issue : report.issues) detail += issue.message + "\n";
+    detail += savingLine;
+    while (!detail.empty() && detail.back() == '\n') detail.pop_back();
+    hooks_.ShowMessage(WithPath(kReadProblemsMessage, path), detail);
 }
 
-bool EditorCore::SaveRecordTo(const std::string& path) {
-    return SaveFile(path,
-                    [this](const std::string& p) { return SaveUnitFile(p, *characterRecord); });
+bool EditorCore::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    std::string reason;
+    if (!backups.BeforeReplacing(path, &reason)) {
+        if (!hooks_.Ask(WithPath(kNoBackupQuestion, path) + "\n(" + reason + ")",
+                        kSaveWithoutBackup, kCancel)) {
+            return false;
+        }
+        backups.Skip();
+    }
+    const SaveResult result = CommitFile(path, bytes);
+    if (!result) {
+        ReportSaveFailure(path, result.error);
+        return false;
+    }
+    // Whichever tracked file this was (Save As may name one), it now holds these bytes.
+    const std::string identity = PathIdentity(path);
+    for (TrackedFile* file : {&unitFile_, &menuFile_, &muaFile_}) {
+        if (!file->path.empty() && PathIdentity(file->path) == identity) file->Written(bytes);
+    }
+    return true;
+}
+
+bool EditorCore::SaveTracked(TrackedFile& file, std::vector<std::uint8_t> bytes,
+                             const std::function<void()>& reload) {
+    if (file.base && *file.base == bytes) return true;
+    if (!file.unreadable.empty() &&
+        !hooks_.Ask(WithPath(kReplaceUnreadableQuestion, file.path) + "\n(" + file.unreadable + ")",
+                    kReplace, kKeepFile)) {
+        // Not asked again unless the data changes once more.
+        file.base = std::move(bytes);
+        return true;
+    }
+    if (file.ChangedOnDisk() &&
+        !hooks_.Ask(WithPath(kChangedOnDiskQuestion, file.path), kOverwrite, kKeepFile)) {
+        reload();
+        return true;
+    }
+    return WriteFile(file.path, bytes);
+}
+
+bool EditorCore::SaveUnitTracked() {
+    return SaveTracked(unitFile_, EncodeUnitFile(*characterRecord), [this] {
+        ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false);
+    });
 }
 
 std::string EditorCore::UnitFilePath(std::int32_t index) const {
@@ -107,6 +162,60 @@ void EditorCore::UpdateTitle(const std::string& text) {
     hooks_.SetWindowTitle(WithPath(kTitleFormat, text));
 }
 
+void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
+    const std::int32_t index = currentUnit;
+    unitFile_ = TrackedFile{};
+    unitFile_.path = UnitFilePath(index);
+    unitFile_.stamp = StampOf(unitFile_.path);
+
+    const bool named = UnitFileTable[index][0] != '\0';
+    std::string error;
+    std::optional<std::vector<std::uint8_t>> data;
+    if (named) data = ReadWholeFile(unitFile_.path, &error);
+    if (!data && (!named || !unitFile_.stamp.exists)) {
+        // Missing: the record keeps the previous unit's content under the new ID, and the next
+        // save creates the new unit's file from it. At start-up it holds the defaults, which
+        // then count as what the file started with.
+        ReportMissingFile(composed);
+        if (startUp) unitFile_.base = EncodeUnitFile(*characterRecord);
+        return;
+    }
+    std::int32_t version = -1;
+    if (data) {
+        version = ReadFileVersion(*data);
+        if (version != kUnitFileVersion && version != kOldUnitFileVersion) {
+            error = version == -1 && data->size() < 36
+                        ? "the file is too short to hold a version (" +
+                              std::to_string(data->size()) + " bytes)"
+                        : "unknown version " + std::to_string(version);
+        }
+    }
+    if (!error.empty()) {
+        // It exists but cannot be read: as for a missing file, except that it is only replaced
+        // when the user says so.
+        hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), error);
+        if (data) unitFile_.onDisk = std::move(*data);
+        unitFile_.unreadable = error;
+        if (startUp) unitFile_.base = EncodeUnitFile(*characterRecord);
+        return;
+    }
+
+    if (version == kOldUnitFileVersion) hooks_.ShowMessage(kOlderVersionMessage);
+    // What the file does not cover starts as in a new record, not as the previous unit had it.
+    auto fresh = std::make_unique<CharacterRecord>();
+    InitCharacterRecord(*fresh);
+    ReadReport report = DecodeUnitFile(*data, *fresh, version);
+    CheckUnitRow(*fresh, index, report);
+    fresh->characterId = index;
+    *characterRecord = *fresh;
+    unitFile_.onDisk = std::move(*data);
+
+    hasFileName = true;
+    hooks_.RebindUnitPages();
+    unitFile_.base = EncodeUnitFile(*characterRecord);
+    ShowReadReport(unitFile_.path, report, UnitSavingLine(*characterRecord));
+}
+
 void EditorCore::SwitchUnit(std::int32_t index) {
     if (!characterRecord || index < 0 || index >= kCharacterIdCount) return;
     if (index == currentUnit) return;
@@ -114,29 +223,14 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     // The record may already carry the new ID; it is saved under its own unit's ID. When that
     // save fails the switch stops here, so the edits are not lost; a unit without a file name
     // (an empty table row) can never be saved and does not hold the user there.
+    const bool startUp = currentUnit == -1;
     characterRecord->characterId = currentUnit;
-    if (currentUnit != -1 && !SaveRecordTo(UnitFilePath(currentUnit)) &&
-        UnitFileTable[currentUnit][0] != '\0') {
-        return;
-    }
+    if (!startUp && !SaveUnitTracked() && UnitFileTable[currentUnit][0] != '\0') return;
 
     currentName = UpToFirstFullStop(UnitFileTable[index]);
     characterRecord->characterId = index;
-    const std::string composed = baseDirectory + UnitFileTable[index];
-    const std::string path = UnitFilePath(index);
     currentUnit = index;
-
-    const UnitFileRead file =
-        ReadUnitFile(path, *characterRecord, [this] { hooks_.ShowMessage(kOlderVersionMessage); });
-    if (!file.read) {
-        // Missing, unreadable or of an unknown version: the record keeps the previous unit's
-        // content under the new ID, and the next save creates the new unit's file from it.
-        ReportMissingFile(composed);
-        UpdateTitle(UnitFileTable[index]);
-        return;
-    }
-    hasFileName = true;
-    hooks_.RebindUnitPages();
+    ReadUnit(baseDirectory + UnitFileTable[index], startUp);
     UpdateTitle(UnitFileTable[index]);
 }
 
@@ -151,7 +245,12 @@ void EditorCore::SaveUnit() {
         hasFileName = true;
     }
     const std::string path = ExistingCaseVariant(name + ".Vud");
-    SaveRecordTo(path);
+    // The unit's own file is written only when it changed; any other file always.
+    if (currentUnit != -1 && PathIdentity(path) == PathIdentity(unitFile_.path)) {
+        SaveUnitTracked();
+    } else {
+        WriteFile(path, EncodeUnitFile(*characterRecord));
+    }
     UpdateTitle(path);
 }
 
@@ -160,8 +259,50 @@ void EditorCore::SaveUnitAs() {
     const auto chosen = hooks_.AskSaveFileName();
     if (!chosen) return;
     currentName = CutFileNameAtFirstFullStop(*chosen);
-    SaveRecordTo(ExistingCaseVariant(currentName + ".Vud"));
+    WriteFile(ExistingCaseVariant(currentName + ".Vud"), EncodeUnitFile(*characterRecord));
     hasFileName = true;
+}
+
+std::optional<std::vector<std::uint8_t>> EditorCore::ReadTableFile(TrackedFile& file,
+                                                                   const char* name) {
+    file = TrackedFile{};
+    file.path = ExistingCaseVariant(baseDirectory + name);
+    file.stamp = StampOf(file.path);
+    std::string error;
+    auto data = ReadWholeFile(file.path, &error);
+    if (!data && file.stamp.exists) {
+        // The table keeps its defaults; the file is replaced only when the user says so.
+        hooks_.ShowMessage(WithPath(kUnreadableFileMessage, file.path), error);
+        file.unreadable = error;
+    }
+    if (data) file.onDisk = *data;
+    return data;
+}
+
+void EditorCore::ReadMenu() {
+    InitMenuTable(*menuTable);
+    if (const auto data = ReadTableFile(menuFile_, kMenuFileName)) {
+        const ReadReport report = DecodeMenuFile(*data, *menuTable);
+        ShowReadReport(menuFile_.path, report, MenuSavingLine(*menuTable));
+    }
+}
+
+void EditorCore::ReadMua() {
+    InitMuaTable(*muaTable);
+    // A missing file leaves the defaults, as the older reader finding nothing to read does.
+    if (const auto data = ReadTableFile(muaFile_, kMuaFileName)) {
+        ReadReport report = DecodeMuaFileOfItsVersion(*data, *muaTable);
+        CheckMuaListLengths(*muaTable, report);
+        ShowReadReport(muaFile_.path, report, MuaSavingLine());
+    }
+}
+
+void EditorCore::TakeMenuBase() {
+    menuFile_.base = EncodeMenuFile(*menuTable);
+}
+
+void EditorCore::TakeMuaBase() {
+    muaFile_.base = EncodeMuaFile(*muaTable);
 }
 
 void EditorCore::Startup() {
@@ -170,50 +311,62 @@ void EditorCore::Startup() {
     if (!muaTable) muaTable = std::make_unique<MuaTable>();
 
     InitCharacterRecord(*characterRecord);
-    InitMenuTable(*menuTable);
-    InitMuaTable(*muaTable);
-
-    LoadMenuFile(kMenuFileName, *menuTable);
-    // A missing file goes to the older reader too, which finds nothing to read.
-    if (ReadFileVersion(kMuaFileName) == kMuaFileVersion) {
-        LoadMuaFile(kMuaFileName, *muaTable);
-    } else {
-        LoadOldMuaFile(kMuaFileName, *muaTable);
-    }
 
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
     baseDirectory = ec ? std::string{} : cwd.string();
     if (!baseDirectory.empty() && baseDirectory.back() != '/') baseDirectory += '/';
     backups.SetBaseDirectory(baseDirectory);
+    // What a save killed part-way left behind; a minute keeps clear of another editor's save.
+    RemoveStaleTemporaries(baseDirectory, std::chrono::minutes(1));
+
+    ReadMenu();
+    ReadMua();
 
     SwitchUnit(0);
     hooks_.BindPages();
+    // The pages' binding sets the table counts to their lists: that is what the files start as.
+    TakeMenuBase();
+    TakeMuaBase();
+    if (unitFile_.base) unitFile_.base = EncodeUnitFile(*characterRecord);
     hooks_.ShowFirstSheet();
 
-    const ReadReport icons = spriteGroups.LoadSpriteFile(kSpriteFileName);
+    const std::string iconPath = ExistingCaseVariant(baseDirectory + kSpriteFileName);
+    const ReadReport icons = spriteGroups.LoadSpriteFile(iconPath);
+    const std::string iconName = std::filesystem::path(iconPath).filename().string();
     if (!icons.opened) {
-        hooks_.ReportIconFileFailure(kSpriteFileName, icons.openError);
+        hooks_.ReportIconFileFailure(iconName, icons.openError);
         return;
     }
+    ShowReadReport(iconPath, icons, {});
     hooks_.HandIconsToPages();
 }
 
-void EditorCore::NewData() {
-    if (!characterRecord) return;
+bool EditorCore::NewData() {
+    if (!characterRecord) return false;
+    if (!hooks_.Ask(kNewQuestion, kNewAnswer, kCancel)) return false;
     InitCharacterRecord(*characterRecord);
     InitMenuTable(*menuTable);
     InitMuaTable(*muaTable);
     hooks_.BindPages();
+    return true;
 }
 
 bool EditorCore::SaveAll() {
     if (!characterRecord) return true;
-    bool all = SaveFile(kMenuFileName,
-                        [this](const std::string& path) { return SaveMenuFile(path, *menuTable); });
-    all &= SaveFile(baseDirectory + kMuaFileName,
-                    [this](const std::string& path) { return SaveMuaFile(path, *muaTable); });
-    if (currentUnit != -1) all &= SaveRecordTo(UnitFilePath(currentUnit));
+    // Keeping another program's version of a table reads it again and binds the pages to it.
+    auto reload = [this](void (EditorCore::*read)(), void (EditorCore::*takeBase)()) {
+        return [this, read, takeBase] {
+            (this->*read)();
+            hooks_.BindPages();
+            (this->*takeBase)();
+        };
+    };
+    bool all = SaveTracked(menuFile_, EncodeMenuFile(*menuTable),
+                           reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase));
+    all &= SaveTracked(muaFile_, EncodeMuaFile(*muaTable),
+                       reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase));
+    if (currentUnit != -1) all &= SaveUnitTracked();
     return all;
 }
 

@@ -4,12 +4,16 @@
 // It knows no window: everything it needs from the user goes through EditorHooks.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "core/Backups.h"
 #include "data/CharacterRecord.h"
+#include "data/FileIo.h"
 #include "data/MenuTable.h"
 #include "data/MuaTable.h"
 #include "data/SpriteFile.h"
@@ -22,6 +26,11 @@ public:
     // A modal message with an OK button (UTF-8 text); detail, when not empty, says why (shown
     // below the message).
     virtual void ShowMessage(const std::string& text, const std::string& detail = {}) = 0;
+    // A modal question with two answers: true for yes, false for no. No is the default: Enter,
+    // Escape and closing the box choose it, and so does a window that nobody can answer any
+    // more (the end of a session), which tells standard error what it did.
+    virtual bool Ask(const std::string& question, const std::string& yes,
+                     const std::string& no) = 0;
     // The Save file dialog ("VUD 화일 (*.Vud)" and all files); the full path chosen, or nothing
     // when cancelled. Must not change the working directory.
     virtual std::optional<std::string> AskSaveFileName() = 0;
@@ -45,6 +54,24 @@ inline constexpr char kCannotSaveMessage[] = "\"%s\" 저장이 안돼..";
 inline constexpr char kMissingFileMessage[] = "\"%s\" 화일이 없어용.";
 inline constexpr char kOlderVersionMessage[] = "한단계 아래버젼";
 inline constexpr char kTitleFormat[] = "VudTool - \"%s\"";
+inline constexpr char kUnreadableFileMessage[] = "\"%s\" 화일을 읽을 수 없어요.";
+inline constexpr char kReadProblemsMessage[] = "\"%s\" 화일에 문제가 있어요.";
+inline constexpr char kReplaceUnreadableQuestion[] =
+    "\"%s\" 화일은 읽을 수 없는 화일이에요.\n지금 보이는 데이터로 바꿀까요?";
+inline constexpr char kReplace[] = "바꾸기";
+inline constexpr char kKeepFile[] = "그대로 두기";
+inline constexpr char kChangedOnDiskQuestion[] =
+    "\"%s\" 화일이 읽은 뒤에 다른 프로그램에서 바뀌었어요.\n"
+    "이 편집기의 데이터로 덮어쓸까요? 그대로 두면 바뀐 화일을 다시 읽어요.";
+inline constexpr char kOverwrite[] = "덮어쓰기";
+inline constexpr char kNoBackupQuestion[] =
+    "\"%s\" 화일의 백업을 만들 수 없어요.\n"
+    "백업 없이 저장할까요? 이번 실행에서는 더 이상 백업을 만들지 않아요.";
+inline constexpr char kSaveWithoutBackup[] = "백업 없이 저장";
+inline constexpr char kCancel[] = "취소";
+inline constexpr char kNewQuestion[] =
+    "모든 데이터를 새로 만들까요? 저장하지 않은 변경은 사라집니다.";
+inline constexpr char kNewAnswer[] = "새로 만들기";
 
 // The text before the first '.' of text (all of it without a full stop).
 std::string UpToFirstFullStop(const std::string& text);
@@ -55,6 +82,25 @@ bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b);
 // The path Save writes for a composed path: an existing file in the same folder whose name
 // differs only in ASCII letter case (the exact name first), otherwise the composed path itself.
 std::string ExistingCaseVariant(const std::string& composed);
+
+// One data file as this run knows it: how it stood on disk when the editor last read or wrote
+// it, and the data the editor started from for it, in the file's form. A file is written only
+// when the data differs from that base.
+struct TrackedFile {
+    std::string path;
+    FileStamp stamp;                   // on disk, when last read or written
+    std::vector<std::uint8_t> onDisk;  // its bytes then; empty when it did not exist
+    // None: written whatever it holds (a unit copied into a unit that had no file).
+    std::optional<std::vector<std::uint8_t>> base;
+    // Why the existing file could not be read; it is replaced only when the user says so.
+    std::string unreadable;
+
+    // Whether something else created or changed the file since (a removed file has lost nothing
+    // to a new write and does not count).
+    bool ChangedOnDisk() const;
+    // The file now holds bytes, written by the editor.
+    void Written(std::vector<std::uint8_t> bytes);
+};
 
 class EditorCore {
 public:
@@ -70,8 +116,9 @@ public:
     void SaveUnitAs();
     void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
     void Startup();
-    void NewData();
-    // True when every file was written.
+    // Asks first; true when everything was reset.
+    bool NewData();
+    // True when every file that needed it was written.
     bool SaveAll();
 
     // Blocks: allocated by Startup, never moved afterwards.
@@ -87,19 +134,47 @@ public:
     // Copies of the files this run replaces; kept in the base directory from start-up on.
     RunBackups backups;
 
+    // The files as this run knows them (paths empty until start-up).
+    const TrackedFile& unitFile() const { return unitFile_; }
+    const TrackedFile& menuFile() const { return menuFile_; }
+    const TrackedFile& muaFile() const { return muaFile_; }
+
 private:
     // The path of a unit file: an existing file whose name differs only in letter case from
     // the composed one is the unit's file.
     std::string UnitFilePath(std::int32_t index) const;
-    // Every data file is written through here: the old file is backed up first (once per run);
-    // a failure of either is reported with its reason. True when the file was written.
-    template <typename Save>
-    bool SaveFile(const std::string& path, Save save);
-    bool SaveRecordTo(const std::string& path);
+    // Reads the current unit's file over the record, reset first, and re-binds the unit pages.
+    // A file that is missing or cannot be read leaves the record as it is. startUp: the record
+    // holds the defaults, which are then the base of a missing file.
+    void ReadUnit(const std::string& composed, bool startUp);
+    // Reads a table file's bytes and notes how it stands; nothing when it cannot be read (an
+    // existing file that cannot be read is said so, and marked to be replaced only on request).
+    std::optional<std::vector<std::uint8_t>> ReadTableFile(TrackedFile& file, const char* name);
+    // Each table reset, then read from its file.
+    void ReadMenu();
+    void ReadMua();
+    // The bases of the two tables: their data once the pages have been bound to it.
+    void TakeMenuBase();
+    void TakeMuaBase();
+    // Saves a tracked file when its data differs from its base: asks before replacing a file
+    // that could not be read or that changed on disk since (keeping it reads it again with
+    // reload). True when nothing is left unsaved that the user wanted saved.
+    bool SaveTracked(TrackedFile& file, std::vector<std::uint8_t> bytes,
+                     const std::function<void()>& reload);
+    bool SaveUnitTracked();
+    // Every data file is written through here: the old file is backed up first (once per run,
+    // or not at all once the user chose to save without); a failure is reported with its
+    // reason. True when the file was written.
+    bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     void ReportSaveFailure(const std::string& path, const std::string& reason);
     void ReportMissingFile(const std::string& path);
+    // Once per file and run: what the reader worked around, and what saving will write.
+    void ShowReadReport(const std::string& path, const ReadReport& report,
+                        const std::string& savingLine);
 
     EditorHooks& hooks_;
+    TrackedFile unitFile_, menuFile_, muaFile_;
+    std::set<std::string> reported_;  // files whose read report has been shown
 };
 
 }  // namespace vud

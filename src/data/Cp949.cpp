@@ -74,7 +74,7 @@ bool SetFieldFromUtf8(char* field, std::size_t size, std::string_view utf8) {
     // The text contains no zero byte of its own: it would end the field early.
     if (bytes->find('\0') != std::string::npos) return false;
     std::memcpy(field, bytes->data(), bytes->size());
-    field[bytes->size()] = '\0';
+    std::memset(field + bytes->size(), 0, size - bytes->size());
     return true;
 }
 

@@ -30,9 +30,9 @@ std::string FieldToUtf8(const char (&field)[N]) {
     return FieldToUtf8(field, N);
 }
 
-// Stores UTF-8 text into a fixed field as CP949 followed by a zero byte; the bytes after the
-// terminator are left as they were. False (field untouched) when the text cannot be encoded or
-// needs more than size - 1 bytes.
+// Stores UTF-8 text into a fixed field as CP949 followed by zero bytes to the field's end, so
+// that nothing of an earlier, longer text stays behind it. False (field untouched) when the text
+// cannot be encoded or needs more than size - 1 bytes.
 bool SetFieldFromUtf8(char* field, std::size_t size, std::string_view utf8);
 template <std::size_t N>
 bool SetFieldFromUtf8(char (&field)[N], std::string_view utf8) {

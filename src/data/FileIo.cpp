@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -27,11 +28,13 @@ std::string errnoText(int err) {
     return std::strerror(err);
 }
 
+constexpr std::size_t kTemporarySuffixLength = 8;
+
 std::string randomSuffix() {
     static std::mt19937_64 rng{std::random_device{}()};
     static const char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
     std::string s;
-    for (int i = 0; i < 8; ++i) s += digits[rng() % 36];
+    for (std::size_t i = 0; i < kTemporarySuffixLength; ++i) s += digits[rng() % 36];
     return s;
 }
 
@@ -199,7 +202,7 @@ SaveResult WriteInPlace(FileHandle file, std::span<const std::uint8_t> bytes) {
 // for a suffix) and the given mode; returns its descriptor, or -1 with errno set.
 int CreateTemporary(const std::filesystem::path& folder, mode_t mode, std::filesystem::path& temp) {
     for (int attempt = 0; attempt < 16; ++attempt) {
-        temp = folder / (".vudtool.tmp-" + randomSuffix());
+        temp = folder / (kTemporaryFilePrefix + randomSuffix());
         const int fd =
             ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, mode);
         if (fd >= 0 || errno != EEXIST) return fd;
@@ -291,6 +294,49 @@ SaveResult CommitFile(const std::filesystem::path& requested, std::span<const st
     result = ReplaceThroughTemporary(*target, existed ? &old : nullptr, bytes, refused);
     if (!result.ok && refused && inPlace.valid()) return WriteInPlace(std::move(inPlace), bytes);
     return result;
+}
+
+std::string PathIdentity(const std::filesystem::path& path) {
+    std::error_code ec;
+    std::filesystem::path p = std::filesystem::weakly_canonical(path, ec);
+    if (ec) p = std::filesystem::absolute(path, ec).lexically_normal();
+    return p.string();
+}
+
+FileStamp StampOf(const std::filesystem::path& path) {
+    FileStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return stamp;
+    stamp.exists = true;
+    stamp.size = static_cast<std::uintmax_t>(st.st_size);
+    stamp.modifiedNs = std::int64_t{st.st_mtim.tv_sec} * 1'000'000'000 + st.st_mtim.tv_nsec;
+    return stamp;
+}
+
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds age) {
+    namespace fs = std::filesystem;
+    const std::string prefix = kTemporaryFilePrefix;
+    auto isTemporaryName = [&](const std::string& name) {
+        if (name.size() != prefix.size() + kTemporarySuffixLength || name.rfind(prefix, 0) != 0)
+            return false;
+        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                           [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z'); });
+    };
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec), end;
+         !ec && it != end; it.increment(ec)) {
+        std::error_code entryError;
+        if (!isTemporaryName(it->path().filename().string()) || !it->is_regular_file(entryError) ||
+            it->is_symlink(entryError)) {
+            continue;
+        }
+        const auto modified = it->last_write_time(entryError);
+        if (entryError || now - modified < age) continue;
+        if (fs::remove(it->path(), entryError)) ++removed;
+    }
+    return removed;
 }
 
 }  // namespace vud

@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file reading and all-or-nothing saving.
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -74,6 +75,27 @@ ReadReport ReadFileThen(const std::filesystem::path& path, Decode&& decode) {
 // place instead: space reserved first, the whole contents in one write, cut to length and
 // flushed; a failure part-way then says that the file may be incomplete.
 SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+
+// How a file stood on disk, to tell later whether something else changed it.
+struct FileStamp {
+    bool exists = false;  // a regular file is there (a folder or a device is not a file's version)
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;  // modification time in nanoseconds
+    bool operator==(const FileStamp&) const = default;
+};
+// The stamp of the file a path names (through symbolic links); exists false when there is no
+// regular file.
+FileStamp StampOf(const std::filesystem::path& path);
+
+// The one name a file has, however a path spells it (relative, through links, with ".."): for
+// telling whether two paths name the same file.
+std::string PathIdentity(const std::filesystem::path& path);
+
+// CommitFile's temporary files are named this prefix and eight letters or digits.
+inline constexpr char kTemporaryFilePrefix[] = ".vudtool.tmp-";
+// Removes the temporary files of CommitFile in folder that were last modified longer ago than
+// age: what a save killed part-way left behind. Returns how many were removed.
+int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds age);
 
 // Test seam: replaces the low-level write used by CommitFile (same contract as POSIX write).
 // Pass an empty function to restore the default.

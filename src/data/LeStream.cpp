@@ -143,7 +143,16 @@ bool ByteReader::skip(std::size_t n) {
 }
 
 void ByteReader::reportEnd(ReadReport& report) const {
-    if (!ended_) return;
+    if (!ended_) {
+        if (pos_ < size_) {
+            const std::size_t left = size_ - pos_;
+            report.add(ReadIssueKind::TrailingData, pos_,
+                       std::to_string(left) + (left == 1 ? " byte" : " bytes") +
+                           " after the end of the data, from byte " + std::to_string(pos_) +
+                           "; not read");
+        }
+        return;
+    }
     std::string msg = "file ends early at byte " + std::to_string(endedAt_);
     if (!missingField_.empty()) msg += " (in " + missingField_ + ")";
     msg += "; the fields from there on keep their values";

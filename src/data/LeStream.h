@@ -60,7 +60,8 @@ public:
 
     // Names the field about to be read, for the report when the data ends there.
     void field(const char* name) { pendingName_ = name; }
-    // Adds an EndsEarly issue to the report when the data ended early.
+    // Adds an EndsEarly issue to the report when the data ended early, or a TrailingData issue
+    // when bytes are left after the last field read.
     void reportEnd(ReadReport& report) const;
 
 private:

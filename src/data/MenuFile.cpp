@@ -31,7 +31,12 @@ ReadReport DecodeMenuFile(std::span<const std::uint8_t> data, MenuTable& t) {
     r.field("header");
     r.skip(kHeaderSize);
     r.field("version");
-    r.skip(4);
+    std::int32_t version = 0;
+    if (r.readI32(version) && version != kMenuFileVersion) {
+        report.add(
+            ReadIssueKind::UnknownVersion, kHeaderSize,
+            "unknown version " + std::to_string(version) + "; read with the version 2 layout");
+    }
     std::size_t countAt = r.position();
     auto plan = fields::ReadCount(r, t.buttonCount, kMaxButtons, "buttonCount", report, true);
     if (!r.endedEarly() && t.buttonCount < 1) {

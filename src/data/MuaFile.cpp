@@ -3,6 +3,7 @@
 #include "data/FieldStreams.h"
 #include "data/FileIo.h"
 #include "data/RecordFields.h"
+#include "data/UnitFile.h"
 
 namespace vud {
 namespace {
@@ -146,6 +147,20 @@ ReadReport DecodeOldMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
     }
     fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
     r.reportEnd(report);
+    return report;
+}
+
+ReadReport DecodeMuaFileOfItsVersion(std::span<const std::uint8_t> data, MuaTable& table) {
+    const std::int32_t version = ReadFileVersion(data);
+    if (version == kMuaFileVersion) return DecodeMuaFile(data, table);
+    ReadReport report = DecodeOldMuaFile(data, table);
+    // A file too short to hold a version is reported as ending early.
+    if (version != -1 && (version < kOldestMuaFileVersion || version > kMuaFileVersion)) {
+        report.issues.insert(report.issues.begin(),
+                             ReadIssue{ReadIssueKind::UnknownVersion, kHeaderSize,
+                                       "unknown version " + std::to_string(version) +
+                                           "; read with the older layout"});
+    }
     return report;
 }
 

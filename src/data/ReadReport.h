@@ -15,6 +15,9 @@ enum class ReadIssueKind {
     CountBelowMinimum,   // a count below the smallest usable value; the minimum was used
     UnknownVersion,      // a version field no reader knows
     OutsideData,         // an offset, run or length that points outside the data; it was cut off
+    TrailingData,        // bytes after the last field the layout has; they are not read
+    NotItsOwn,           // a value that contradicts where the file is (a unit file's ID)
+    AboveList,           // a count above the entries the editor's pages list
 };
 
 struct ReadIssue {

@@ -45,7 +45,7 @@ void WriteText(const std::filesystem::path& p, const std::string& text) {
 void WriteSamples(const test::TempDir& dir) {
     auto unit = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*unit);
-    unit->characterId = 3;
+    unit->characterId = 2;
     SetFieldFromUtf8(unit->charHanName, "궁수");
     std::memcpy(unit->charKanName, "a\0b", 3);
     unit->numberOfGrade = 2;
@@ -259,6 +259,12 @@ TEST(CliTest, KeptInputsDumpAndBuildAgain) {
             ASSERT_EQ(Cli({"build", (dir / "dump.json").string(), rebuilt.string()}).code, 0);
             Json first = Json::parse(dump.out),
                  again = Json::parse(Cli({"dump", rebuilt.string()}).out);
+            // The older magic file layout keeps the ability IDs it holds; the newest gives them
+            // by position.
+            if (std::string(format) == "jtp" && first.at("version") != 6) {
+                for (Json* j : {&first, &again})
+                    for (Json& entry : j->at("abilityEntries")) entry.erase("abilityId");
+            }
             first.erase("version");
             again.erase("version");
             EXPECT_EQ(first, again);
@@ -317,6 +323,37 @@ TEST(CliTest, CheckReportsEachWorkaroundOnALine) {
     EXPECT_EQ(dump.code, 0);
     EXPECT_NE(dump.err.find("ends early"), std::string::npos);
     EXPECT_EQ(Cli({"check"}).code, 2);
+}
+
+// What the editor works around when it reads a file is reported the same way: bytes after the
+// data, a version no reader knows, counts above the pages' lists, a unit file of another ID.
+TEST(CliTest, CheckReportsWhatTheEditorWorksAround) {
+    test::TempDir dir;
+    WriteSamples(dir);
+    std::filesystem::copy_file(dir / "H_Archer.vud", dir / "H_Footman.vud");
+    const struct {
+        std::filesystem::path file;
+        std::string line;
+    } cases[] = {
+        {test::TestInput("vud", "open-close-unit-64-bytes-after-record.vud"),
+         "64 bytes after the end of the data, from byte 1544; not read"},
+        {test::TestInput("wbx", "open-close-menu-version-1-no-header.wbx"),
+         "unknown version 0; read with the version 2 layout"},
+        {test::TestInput("jtp", "open-close-mua-version-7.jtp"),
+         "unknown version 7; read with the older layout"},
+        {test::TestInput("jtp", "open-close-mua-counts-70-150-20-115.jtp"),
+         "magicCount is 70, but the Magic page lists 67; the entries after the 67th are not "
+         "shown and not saved"},
+        {dir / "H_Footman.vud",
+         "characterId: 2 (ID_HUMAN_ARCHER), but the unit file table gives this file to 1 "
+         "(ID_HUMAN_FOOTMAN)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.filename().string());
+        const CliRun r = Cli({"check", c.file.string()});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_NE(r.out.find(c.file.string() + ": " + c.line + "\n"), std::string::npos) << r.out;
+    }
 }
 
 TEST(CliTest, HelpForTheToolAndEachCommand) {

@@ -172,7 +172,7 @@ TEST(DiffCommand, FilePairsGiveTheirDifferencesInDumpOrder) {
     const std::string titleZ = Hex(std::string_view("x\0z", 3), 32);
     auto version5 = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*version5);
-    version5->characterId = 20;
+    version5->characterId = 19;
     version5->numberOfGrade = 2;
     version5->grades[1].groundAttackPoint[0] = 12;
     version5->grades[1].armorClass[0] = 3;
@@ -284,6 +284,29 @@ TEST(DiffCommand, FilePairsGiveTheirDifferencesInDumpOrder) {
             EXPECT_EQ(same.out, Lines{});
         }
     }
+}
+
+// Bytes that the dump does not show still make two files differ, said in one line.
+TEST(DiffCommand, BytesOutsideTheFieldsShownDiffer) {
+    test::TempDir dir;
+    const Bytes unit = UnitBytes([](auto&) {});
+    Bytes longer = unit;
+    longer.insert(longer.end(), 64, 0xEE);
+    Bytes header = unit;
+    header[3] = 'x';
+    test::WriteBytes(dir / "a.vud", unit);
+    test::WriteBytes(dir / "b.vud", longer);
+    test::WriteBytes(dir / "c.vud", header);
+
+    const CliRun r = Vudcli({"diff", (dir / "a.vud").string(), (dir / "b.vud").string()});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.out, Lines{"(the files differ outside the fields shown: " +
+                           std::to_string(unit.size()) + " and " + std::to_string(longer.size()) +
+                           " bytes, first at byte " + std::to_string(unit.size()) + ")"});
+    const CliRun h = Vudcli({"diff", (dir / "a.vud").string(), (dir / "c.vud").string()});
+    EXPECT_EQ(h.code, 1);
+    EXPECT_EQ(h.out, Lines{"(the files differ outside the fields shown: " +
+                           std::to_string(unit.size()) + " bytes each, first at byte 3)"});
 }
 
 TEST(DiffCommand, IconFilesAreComparedWithTheirPixels) {

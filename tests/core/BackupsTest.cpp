@@ -61,6 +61,8 @@ TEST_F(BackupsTest, EachReplacedFileIsCopiedOnceBeforeItsFirstReplacement) {
     core_.SwitchUnit(0);  // replaces H_Footman.vud
     std::strcpy(core_.characterRecord->characterName, "THIRD");
     core_.SaveUnit();  // replaces H_Peasant.vud again: the first old state stays in the backup
+    core_.menuTable->buttons[0].gold = 5;
+    core_.muaTable->magicEntries[0].mana = 5;
     EXPECT_TRUE(core_.SaveAll());  // QovMUA.jtp is new: nothing to copy
 
     EXPECT_THAT(Backups(), ElementsAre("H_Footman.vud", "H_Peasant.vud", "QovButton.wbx"));
@@ -73,6 +75,7 @@ TEST_F(BackupsTest, EachReplacedFileIsCopiedOnceBeforeItsFirstReplacement) {
 
 TEST_F(BackupsTest, NothingIsCopiedWhenNoFileIsReplaced) {
     core_.Startup();
+    core_.muaTable->magicEntries[0].mana = 5;
     EXPECT_TRUE(core_.SaveAll());
     EXPECT_TRUE(fs::exists("QovMUA.jtp"));
     EXPECT_FALSE(fs::exists(kBackupFolderName));
@@ -94,6 +97,7 @@ TEST_F(BackupsTest, TheNewestTwentyRunFoldersAreKept) {
     fs::create_directories(fs::path(kBackupFolderName) / "20990101-000000");
     WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
     StartAndClear();
+    core_.characterRecord->powerGage = 7;
 
     EXPECT_TRUE(core_.SaveAll());
 
@@ -110,12 +114,14 @@ TEST_F(BackupsTest, TheNewestTwentyRunFoldersAreKept) {
 TEST_F(BackupsTest, ASecondRunInTheSameSecondGetsItsOwnFolder) {
     WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
     StartAndClear();
+    core_.characterRecord->powerGage = 7;
     EXPECT_TRUE(core_.SaveAll());
     {
         EditorCore second(hooks_);
         second.backups = RunBackups([] { return std::string(kRun); });
         hooks_.core = &second;
         second.Startup();
+        second.characterRecord->powerGage = 8;
         EXPECT_TRUE(second.SaveAll());
         hooks_.core = &core_;
     }
@@ -125,31 +131,44 @@ TEST_F(BackupsTest, ASecondRunInTheSameSecondGetsItsOwnFolder) {
     EXPECT_EQ(runs[1].rfind(kRun, 0), 0u) << runs[1];
 }
 
-// A copy that cannot be made is reported with the save's message and a reason, and the file is
-// not replaced; a unit switch waiting for that save does not happen.
-TEST_F(BackupsTest, ACopyThatCannotBeMadeStopsTheSave) {
+// A copy that cannot be made is said with its reason, and the save asks whether to go on
+// without one; cancelling, the default, leaves the file as it is, and a unit switch waiting for
+// that save does not happen. Saving without a copy holds for the rest of the run.
+TEST_F(BackupsTest, ACopyThatCannotBeMadeAsksAndCancelStopsTheSave) {
     WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
     WriteUnit("H_Footman.vud", Unit("FOOT", 1));
+    MenuTable menu;
+    InitMenuTable(menu);
+    ASSERT_TRUE(SaveMenuFile("QovButton.wbx", menu).ok);
     const auto peasant = ReadBytes("H_Peasant.vud");
     StartAndClear();
     WriteBytes(kBackupFolderName, {'x'});  // a file where the backup folder should go
     std::strcpy(core_.characterRecord->characterName, "EDITED");
+    core_.menuTable->buttons[0].gold = 5;
 
     core_.SwitchUnit(1);
     core_.SaveUnit();
-    EXPECT_FALSE(core_.SaveAll());
-
-    const std::string unit = base_ + "H_Peasant.vud";
-    EXPECT_THAT(hooks_.events, ElementsAre(CannotSave(unit), CannotSave("H_Peasant.vud"),
-                                           Title("H_Peasant.vud"), CannotSave(unit)));
-    ASSERT_EQ(hooks_.details.size(), 3u);
-    for (const std::string& detail : hooks_.details) {
-        EXPECT_NE(detail.find("backup"), std::string::npos) << detail;
-    }
     EXPECT_EQ(ReadBytes("H_Peasant.vud"), peasant);
     EXPECT_EQ(core_.currentUnit, 0);
     EXPECT_STREQ(core_.characterRecord->characterName, "EDITED");
-    EXPECT_TRUE(fs::exists("QovButton.wbx")) << "new files need no copy";
+    const std::string unit = base_ + "H_Peasant.vud";
+    ASSERT_EQ(hooks_.events.size(), 3u);
+    for (const std::size_t i : {0u, 1u}) {
+        EXPECT_EQ(hooks_.events[i].rfind("ask: \"" + unit + "\" 화일의 백업을 만들 수 없어요.", 0),
+                  0u)
+            << hooks_.events[i];
+        EXPECT_NE(hooks_.events[i].find("Not a directory"), std::string::npos);
+        EXPECT_NE(hooks_.events[i].find("[백업 없이 저장 | 취소]"), std::string::npos);
+    }
+    EXPECT_EQ(hooks_.events[2], Title("H_Peasant.vud"));
+
+    // Saving without a copy: once asked, every file of the run is saved.
+    hooks_.events.clear();
+    hooks_.answers = {true};
+    EXPECT_TRUE(core_.SaveAll());
+    EXPECT_EQ(hooks_.events.size(), 1u);
+    EXPECT_STREQ(ReadUnit("H_Peasant.vud").characterName, "EDITED");
+    EXPECT_EQ(ReadBytes("QovButton.wbx"), EncodeMenuFile(*core_.menuTable));
 }
 
 TEST(BackupStamp, LocalTimeHasTheRunFolderForm) {

@@ -34,6 +34,15 @@ public:
     std::function<void(const std::string&)> onMessage;  // runs inside ShowMessage
 
     std::vector<std::string> details;  // the detail of every message, empty when it had none
+    std::deque<bool> answers;          // what the questions get, in turn; no when empty
+
+    bool Ask(const std::string& question, const std::string& yes, const std::string& no) override {
+        events.push_back("ask: " + question + " [" + yes + " | " + no + "]");
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
 
     void ShowMessage(const std::string& text, const std::string& detail = {}) override {
         events.push_back("message: " + text);

@@ -66,15 +66,19 @@ TEST_F(SaveUnitTest, AfterALoadSaveWritesTheUnitsNameInTheWorkingDirectory) {
     EXPECT_STREQ(ReadUnit("H_Peasant.vud").characterName, "SAVED");
     EXPECT_THAT(FilesIn("."), ElementsAre("H_Peasant.vud"));
 
-    // Save names are relative to the working directory, the unit files to the base directory.
+    // Save names are relative to the working directory; the unit files and the two tables stay
+    // where they were read, in the base directory.
     fs::create_directory("elsewhere");
     fs::current_path("elsewhere");
     hooks_.events.clear();
     core_.SaveUnit();
+    core_.menuTable->reserved[0] = 1;
+    core_.muaTable->magicEntries[0].mana = 1;
     core_.SaveAll();
     EXPECT_THAT(hooks_.events, ElementsAre(Title("H_Peasant.Vud")));
-    EXPECT_THAT(FilesIn("."), ElementsAre("H_Peasant.Vud", "QovButton.wbx"));
-    EXPECT_THAT(FilesIn(dir_), ElementsAre("H_Peasant.vud", "QovMUA.jtp", "elsewhere"));
+    EXPECT_THAT(FilesIn("."), ElementsAre("H_Peasant.Vud"));
+    EXPECT_THAT(FilesIn(dir_),
+                ElementsAre("H_Peasant.vud", "QovButton.wbx", "QovMUA.jtp", "elsewhere"));
 }
 
 TEST_F(SaveUnitTest, SaveAsWritesTheChosenFileAndLeavesTheTitle) {

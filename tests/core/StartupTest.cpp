@@ -29,13 +29,18 @@ TEST_F(StartupTest, WithoutDataFilesRunsOnDefaultsAndSaveAllCreatesThem) {
     EXPECT_THAT(hooks_.events,
                 ElementsAre(Missing(base_ + "H_Peasant.vud"), Title("H_Peasant.vud"), "bind pages",
                             "show first sheet", "icon file failure: MenuIcon.ure"));
+    hooks_.events.clear();
+    EXPECT_TRUE(core_.SaveAll());
+    EXPECT_TRUE(fs::is_empty(dir_)) << "nothing was changed: an empty folder stays empty";
     EXPECT_EQ(core_.baseDirectory, dir_.string() + "/");
     EXPECT_EQ(core_.currentUnit, 0);
     EXPECT_EQ(core_.currentName, "H_Peasant");
     EXPECT_FALSE(core_.hasFileName);
     EXPECT_STREQ(core_.characterRecord->characterName, "PEASANT");
 
-    hooks_.events.clear();
+    core_.menuTable->reserved[0] = 1;
+    core_.muaTable->magicEntries[0].mana = 1;
+    core_.characterRecord->powerGage = 1;
     core_.SaveAll();
 
     EXPECT_TRUE(hooks_.events.empty());
@@ -53,7 +58,7 @@ TEST_F(StartupTest, ReadsTheDataFilesAndHandsOverTheIcons) {
     mua.upgradeEntries[5].castGold = 150;
     WriteBytes("QovMUA.jtp", EncodeMuaFile(mua));
     WriteUnit("H_Peasant.vud", Unit("PEAS"));
-    WriteBytes("MenuIcon.ure", {});  // an icon file that opens, even without icons in it
+    WriteBytes("MenuIcon.ure", std::vector<std::uint8_t>(44));  // an icon file without icons
 
     core_.Startup();
 
@@ -80,9 +85,13 @@ TEST_F(StartupTest, NewThenSaveAllWritesDefaultsOverTheCurrentFiles) {
     core_.SwitchUnit(1);
     hooks_.events.clear();
 
-    core_.NewData();
+    hooks_.answers = {true};
+    EXPECT_TRUE(core_.NewData());
 
-    EXPECT_THAT(hooks_.events, ElementsAre("bind pages"));  // the title stays
+    EXPECT_THAT(hooks_.events,
+                ElementsAre("ask: 모든 데이터를 새로 만들까요? 저장하지 않은 변경은 사라집니다. "
+                            "[새로 만들기 | 취소]",
+                            "bind pages"));  // the title stays
     EXPECT_EQ(core_.currentUnit, 1);
     EXPECT_EQ(core_.currentName, "H_Footman");
 
@@ -97,10 +106,23 @@ TEST_F(StartupTest, NewThenSaveAllWritesDefaultsOverTheCurrentFiles) {
     EXPECT_EQ(ReadBytes("H_Footman.vud"), EncodeUnitFile(resetRecord));
 }
 
+// New asks first; cancelling, the default, changes nothing.
+TEST_F(StartupTest, NewCancelledChangesNothing) {
+    WriteUnit("H_Peasant.vud", Unit("PEAS"));
+    StartAndClear();
+    core_.menuTable->buttonCount = 5;
+
+    EXPECT_FALSE(core_.NewData());
+
+    EXPECT_EQ(hooks_.events.size(), 1u);
+    EXPECT_EQ(core_.menuTable->buttonCount, 5);
+    EXPECT_STREQ(core_.characterRecord->characterName, "PEAS");
+}
+
 // Every file that cannot be written is reported once, in the order of writing, and the others
 // are still written. A folder in a file's place makes its save fail, whoever runs the test.
 TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
-    const std::string menu = "QovButton.wbx";
+    const std::string menu = base_ + "QovButton.wbx";
     const std::string mua = base_ + "QovMUA.jtp";
     const std::string unit = base_ + "H_Peasant.vud";
     const struct {
@@ -121,9 +143,11 @@ TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
         EditorCore core(hooks_);
         hooks_.core = &core;
         core.Startup();
+        core.menuTable->reserved[0] = 1;
+        core.muaTable->magicEntries[0].mana = 1;
+        core.characterRecord->powerGage = 1;
         for (const auto& name : c.blocked) fs::create_directory(name);
         hooks_.events.clear();
-
         hooks_.details.clear();
 
         EXPECT_FALSE(core.SaveAll());

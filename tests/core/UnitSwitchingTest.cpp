@@ -73,45 +73,75 @@ TEST_F(UnitSwitching, AnOlderVersionIsAnnouncedBeforeItIsRead) {
     EXPECT_EQ(core_.characterRecord->grades[0].armorClass[1], 0);
 }
 
-// A unit without a readable file of version 5 or 6: the record keeps the previous unit's content
-// under the new ID, and the next switch writes it into the new unit's file.
-TEST_F(UnitSwitching, AMissingOrUnknownFileKeepsTheRecord) {
+// A unit without a file: the record keeps the previous unit's content under the new ID, and the
+// next switch writes it into the new unit's file (a unit copied). A file that is there but
+// cannot be read is said so, with the reason, and is replaced that way only when the user says
+// so; no, the default, leaves it as it is and the switch goes on.
+TEST_F(UnitSwitching, AMissingOrUnreadableFileKeepsTheRecord) {
     auto withVersion = [](int version) {
         auto bytes = EncodeUnitFile(Unit("FOOT", 1));
         bytes[32] = static_cast<std::uint8_t>(version);
         return bytes;
     };
+    const std::string unit = base_ + "H_Footman.vud";
     const struct {
         const char* why;
         std::optional<std::vector<std::uint8_t>> file;
+        std::string reason;  // empty: missing
     } cases[] = {
-        {"missing", std::nullopt},
-        {"version 4", withVersion(4)},
-        {"version 7", withVersion(7)},
-        {"too short for a version", std::vector<std::uint8_t>(34, 0)},
+        {"missing", std::nullopt, ""},
+        {"version 4", withVersion(4), "unknown version 4"},
+        {"version 7", withVersion(7), "unknown version 7"},
+        {"too short for a version", std::vector<std::uint8_t>(34, 0),
+         "the file is too short to hold a version (34 bytes)"},
+        {"empty", std::vector<std::uint8_t>(), "the file is too short to hold a version (0 bytes)"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.why);
-        fs::remove("H_Footman.vud");
-        if (c.file) WriteBytes("H_Footman.vud", *c.file);
-        EditorCore core(hooks_);
-        hooks_.core = &core;
-        core.Startup();
-        hooks_.events.clear();
+        for (const bool replace : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (replace ? ", replaced" : ", kept"));
+            if (!c.file && !replace) continue;
+            fs::remove("H_Footman.vud");
+            if (c.file) WriteBytes("H_Footman.vud", *c.file);
+            EditorCore core(hooks_);
+            hooks_.core = &core;
+            core.Startup();
+            hooks_.events.clear();
+            hooks_.details.clear();
 
-        core.SwitchUnit(1);
+            core.SwitchUnit(1);
 
-        EXPECT_THAT(hooks_.events,
-                    ElementsAre(Missing(base_ + "H_Footman.vud"), Title("H_Footman.vud")));
-        EXPECT_STREQ(core.characterRecord->characterName, "PEAS");
-        EXPECT_EQ(core.characterRecord->characterId, 1);
-        EXPECT_EQ(core.currentName, "H_Footman");
-        EXPECT_TRUE(core.hasFileName);  // kept from unit 0
+            if (c.file) {
+                EXPECT_THAT(hooks_.events,
+                            ElementsAre("message: \"" + unit + "\" 화일을 읽을 수 없어요.",
+                                        Title("H_Footman.vud")));
+                EXPECT_THAT(hooks_.details, ElementsAre(c.reason));
+            } else {
+                EXPECT_THAT(hooks_.events, ElementsAre(Missing(unit), Title("H_Footman.vud")));
+            }
+            EXPECT_STREQ(core.characterRecord->characterName, "PEAS");
+            EXPECT_EQ(core.characterRecord->characterId, 1);
+            EXPECT_EQ(core.currentName, "H_Footman");
+            EXPECT_TRUE(core.hasFileName);  // kept from unit 0
 
-        core.SwitchUnit(0);
-        const CharacterRecord copied = ReadUnit("H_Footman.vud");
-        EXPECT_STREQ(copied.characterName, "PEAS");
-        EXPECT_EQ(copied.characterId, 1);
+            hooks_.events.clear();
+            hooks_.answers = {replace};
+            core.SwitchUnit(0);
+            EXPECT_EQ(core.currentUnit, 0);
+            if (c.file) {
+                ASSERT_FALSE(hooks_.events.empty());
+                EXPECT_EQ(hooks_.events[0], "ask: \"" + unit +
+                                                "\" 화일은 읽을 수 없는 화일이에요.\n"
+                                                "지금 보이는 데이터로 바꿀까요?\n(" +
+                                                c.reason + ") [바꾸기 | 그대로 두기]");
+            }
+            if (c.file && !replace) {
+                EXPECT_EQ(ReadBytes("H_Footman.vud"), *c.file);
+            } else {
+                const CharacterRecord copied = ReadUnit("H_Footman.vud");
+                EXPECT_STREQ(copied.characterName, "PEAS");
+                EXPECT_EQ(copied.characterId, 1);
+            }
+        }
     }
     hooks_.core = &core_;
 }
@@ -129,8 +159,8 @@ TEST_F(UnitSwitching, AnEmptyTableRowPointsAtTheBaseDirectory) {
     hooks_.events.clear();
     core_.SaveAll();
     EXPECT_THAT(hooks_.events, ElementsAre(CannotSave(base_)));
-    EXPECT_TRUE(fs::is_regular_file("QovButton.wbx"));
-    EXPECT_TRUE(fs::is_regular_file("QovMUA.jtp"));
+    EXPECT_FALSE(fs::exists("QovButton.wbx")) << "tables without a change are not written";
+    EXPECT_FALSE(fs::exists("QovMUA.jtp"));
 
     hooks_.events.clear();
     core_.SwitchUnit(0);

@@ -32,17 +32,18 @@ TEST(Cp949Test, FieldTextStopsAtTheTerminatorAndMarksBadBytes) {
               "b");
 }
 
-TEST(Cp949Test, SetFieldLimitsToTheFieldAndKeepsTheBytesAfterTheTerminator) {
+// A shorter text leaves nothing of the longer one behind it: the rest of the field is zero.
+TEST(Cp949Test, SetFieldLimitsToTheFieldAndClearsTheBytesAfterTheText) {
     char field[32];
     std::memset(field, 'z', sizeof field);
     EXPECT_TRUE(SetFieldFromUtf8(field, "가나다라마바사아자차카타파하가"));  // 30 bytes
     EXPECT_EQ(field[30], 0);
-    EXPECT_EQ(field[31], 'z');
+    EXPECT_EQ(field[31], 0);
     EXPECT_FALSE(SetFieldFromUtf8(field, "가나다라마바사아자차카타파하가나"));  // 32 bytes
     EXPECT_TRUE(SetFieldFromUtf8(field, std::string(31, 'q')));
     EXPECT_FALSE(SetFieldFromUtf8(field, std::string(32, 'q')));
     EXPECT_TRUE(SetFieldFromUtf8(field, "ab"));
-    EXPECT_EQ(std::string(field, 4), std::string("ab\0q", 4));
+    EXPECT_EQ(std::string(field, sizeof field), std::string("ab") + std::string(30, '\0'));
 }
 
 }  // namespace

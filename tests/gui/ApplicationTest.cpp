@@ -100,9 +100,12 @@ bool HandlesSignal(qint64 pid, int signal) {
     return false;
 }
 
-TEST_P(EndBySignal, SavesEverythingAndEndsNormally) {
+// Nothing was changed, so nothing is written (the saving of changes at the end of a session is
+// tested on the window itself).
+TEST_P(EndBySignal, EndsNormallyWithoutWritingAnUnchangedFolder) {
     test::TempDir dir;
     test::WriteUnit(dir / UnitFileTable[0], test::MakeRecord(0, 1111));
+    const auto unit = test::ReadBytes(dir / UnitFileTable[0]);
     QProcess vudtool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -117,9 +120,9 @@ TEST_P(EndBySignal, SavesEverythingAndEndsNormally) {
     ASSERT_TRUE(vudtool.waitForFinished(10000));
     EXPECT_EQ(vudtool.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(vudtool.exitCode(), 0);
-    EXPECT_TRUE(fs::is_regular_file(dir / "QovButton.wbx"));
-    EXPECT_TRUE(fs::is_regular_file(dir / "QovMUA.jtp"));
-    EXPECT_EQ(test::ReadUnit(dir / UnitFileTable[0]).powerGage, 1111);
+    EXPECT_FALSE(fs::exists(dir / "QovButton.wbx"));
+    EXPECT_FALSE(fs::exists(dir / "QovMUA.jtp"));
+    EXPECT_EQ(test::ReadBytes(dir / UnitFileTable[0]), unit);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),

@@ -22,6 +22,7 @@
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
 #include "data/MenuFile.h"
+#include "data/MuaFile.h"
 #include "data/SpriteWriter.h"
 #include "icons/GradeSelFaceView.h"
 #include "pages/AbilityPro.h"
@@ -100,9 +101,20 @@ protected:
         const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}),
                                                        SolidIcons(20, 20, {0x7FFF, 0x4210})};
         ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+        Restart();
+    }
+    // The window closed without saving and started again on the folder as it is now.
+    void Restart() {
+        dlg.reset();
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
         dlg->show();
+    }
+    // A change to each table, as the Button and Magic pages would make it: only changed files are
+    // written.
+    void ChangeTables() {
+        dlg->core().menuTable->buttons[0].gold += 1;
+        dlg->core().muaTable->magicEntries[0].mana += 1;
     }
     QAction* MenuItem(const QString& text) {
         for (QAction* a : dlg->ContextMenu()->actions()) {
@@ -155,15 +167,15 @@ TEST_F(MainWindow, ChoosingAUnitSavesThePreviousOneAndLoadsTheChosenOne) {
 }
 
 TEST_F(MainWindow, TheWheelOverAnEditBoxSwitchesUnitsAndStopsAtTheEnds) {
-    fs::remove(UnitFileTable[0]);
     QLineEdit* box = CommonEdit(CCommonPro::IDC_LOAD);
+    TypeOver(box, QStringLiteral("6"));
     test::Wheel(box, 120);  // away from the user on the first ID: no switch, nothing saved
     EXPECT_EQ(IdList()->currentIndex(), 0);
-    EXPECT_FALSE(fs::exists(UnitFileTable[0]));
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 1);
 
     test::Wheel(box, -120);  // toward the user: the current unit is saved, the next one loaded
     EXPECT_EQ(IdList()->currentIndex(), 1);
-    EXPECT_TRUE(fs::exists(UnitFileTable[0]));
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 6);
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("2222"));
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
@@ -355,6 +367,7 @@ TEST_F(MainWindow, TheFirstSizeFitsTheAvailableScreen) {
 
 TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
+    ChangeTables();
     dlg->close();
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_TRUE(fs::exists("QovButton.wbx"));
@@ -376,6 +389,8 @@ TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
 TEST_F(MainWindow, ExitSavesEveryFileExactlyOnceEvenWhenEveryWriteFails) {
     // With the folder gone every write fails, and each failure is reported: three messages for
     // one SaveAll, then the question, answered with "close anyway".
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
+    ChangeTables();
     fs::remove_all(dir.path());
     prompts.answers = {true};
     MenuItem(QStringLiteral("&Exit"))->trigger();
@@ -392,6 +407,7 @@ TEST_F(MainWindow, ExitSavesEveryFileExactlyOnceEvenWhenEveryWriteFails) {
 // again. Closing when every save succeeds asks nothing.
 TEST_F(MainWindow, ClosingAfterAFailedSaveAsksAndGoingBackIsTheDefault) {
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
+    ChangeTables();
     fs::create_directory("QovMUA.jtp");  // a folder where the magic file should go
     const QString failed =
         QStringLiteral("\"%1\" 저장이 안돼..")
@@ -422,6 +438,7 @@ TEST_F(MainWindow, ClosingAfterAFailedSaveAsksAndGoingBackIsTheDefault) {
 }
 
 TEST_F(MainWindow, ClosingAfterAFailedSaveThatWorksTheSecondTimeAsksNoMore) {
+    ChangeTables();
     fs::create_directory("QovMUA.jtp");
     dlg->close();
     ASSERT_EQ(prompts.questions.size(), 1);
@@ -478,6 +495,7 @@ TEST_F(MainWindow, AUnitFileInAnotherLetterCaseIsLoadedAndSavedInPlace) {
 // everything is saved, nothing is asked, failures go to standard error.
 TEST_F(MainWindow, TheEndOfTheSessionSavesEverythingWithoutAsking) {
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("55"));
+    ChangeTables();
     fs::create_directory("QovMUA.jtp");
     ::testing::internal::CaptureStderr();
     dlg->EndSession();
@@ -552,8 +570,18 @@ TEST_F(MainWindow, SaveAsAsksWithTheUnitFileFilterAndWrites) {
     EXPECT_EQ(test::ReadUnit(dir.path() / "copy.Vud").powerGage, 1111);
 }
 
-TEST_F(MainWindow, NewResetsThePages) {
+// New asks first; "취소", the default, changes nothing, "새로 만들기" resets the pages.
+TEST_F(MainWindow, NewAsksFirstAndResetsThePages) {
     TypeOver(CommonEdit(CCommonPro::IDC_POWER_GAGE), QStringLiteral("9"));
+    MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
+    EXPECT_EQ(
+        prompts.questions,
+        QStringList{QStringLiteral("모든 데이터를 새로 만들까요? 저장하지 않은 변경은 사라집니다. "
+                                   "[새로 만들기 | 취소]")});
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("9"));
+    EXPECT_EQ(dlg->core().characterRecord->powerGage, 9);
+
+    prompts.answers = {true};
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("0"));
     EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
@@ -605,10 +633,18 @@ TEST_F(MainWindow, TheTablePagesAreBoundAtStartUpAndTheirEditsSavedOnClose) {
 }
 
 TEST_F(MainWindow, NewThenCloseWritesTheDefaultTablesWithThePagesCounts) {
+    MuaTable mua;
+    InitMuaTable(mua);
+    mua.upgradeCount = 148;
+    mua.upgradeEntries[90].castGold = 150;
+    test::WriteBytes("QovMUA.jtp", EncodeMuaFile(mua));
+    Restart();
     auto* upgrade = dlg->PageOf<CUpgradePro>();
     test::Choose(upgrade->Control<QComboBox>(CUpgradePro::IDC_UPGRADE_ID), 90);
-    TypeOver(upgrade->Control<QLineEdit>(CUpgradePro::IDC_CAST_GOLD), QStringLiteral("150"));
+    EXPECT_EQ(upgrade->Control<QLineEdit>(CUpgradePro::IDC_CAST_GOLD)->text(),
+              QStringLiteral("150"));
     dlg->core().muaTable->magicCount = 1;  // as in a table no page was bound to
+    prompts.answers = {true};
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(upgrade->current(), 0);
     EXPECT_EQ(upgrade->Control<QComboBox>(CUpgradePro::IDC_UPGRADE_ID)->currentIndex(), 0);
@@ -717,6 +753,7 @@ TEST_F(MainWindow, NewShowsOneDefaultButton) {
     test::Click(*buttons, CButtonPro::IDC_ADD_BUTTON);
     TypeOver(buttons->Control<QLineEdit>(CButtonPro::IDC_GOLD), QStringLiteral("75"));
     EXPECT_EQ(dlg->core().menuTable->buttonCount, 2);
+    prompts.answers = {true};
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(buttons->current(), 0);
     EXPECT_EQ(buttons->Control<QGroupBox>(CButtonPro::IDC_BUTTON_GROUP)->title(),
@@ -724,7 +761,7 @@ TEST_F(MainWindow, NewShowsOneDefaultButton) {
     EXPECT_EQ(buttons->Control<QLineEdit>(CButtonPro::IDC_GOLD)->text(), QStringLiteral("0"));
     EXPECT_EQ(buttons->Control<QLineEdit>(CButtonPro::IDC_CMD_HOTKEY)->text(), QStringLiteral("A"));
     dlg->close();
-    EXPECT_EQ(test::ReadBytes(kMenuFileName).size(), 56u + 512u);
+    EXPECT_FALSE(fs::exists(kMenuFileName)) << "the defaults are what the folder started with";
 }
 
 }  // namespace
