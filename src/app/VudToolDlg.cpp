@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QIcon>
 #include <QMenu>
@@ -107,6 +108,10 @@ void CVudToolDlg::FitToScreen() {
     const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
     const QSize room = screen->availableGeometry().size() - QSize(2 * frame, titleBar + 2 * frame);
     resize(std::min(width(), room.width()), std::min(height(), room.height()));
+}
+
+bool CVudToolDlg::LockDataFolder() {
+    return folderLock_.Take(QDir::currentPath(), prompts_, this);
 }
 
 void CVudToolDlg::OnInitDialog() {

@@ -9,6 +9,7 @@
 
 #include <QDialog>
 
+#include "app/DataFolderLock.h"
 #include "app/DialogPrompts.h"
 #include "core/EditorCore.h"
 #include "pages/CommonPro.h"
@@ -37,6 +38,9 @@ public:
     explicit CVudToolDlg(UserPrompts& prompts, QWidget* parent = nullptr);
     ~CVudToolDlg() override;
 
+    // Locks the working directory for this editor; false when another editor holds it and the
+    // user chose to quit. Called before OnInitDialog.
+    bool LockDataFolder();
     // Creates the tab strip and the pages, then starts the editor core (reads the data files
     // of the working directory). Called once, before the window is shown.
     void OnInitDialog();
@@ -100,6 +104,7 @@ private:
     void FitToScreen();
 
     UserPrompts& prompts_;
+    DataFolderLock folderLock_;
     ConsolePrompts console_;  // instead of prompts_ once the session is ending
     EditorCore core_;
     CSheetsDialog sheets_;

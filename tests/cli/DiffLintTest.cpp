@@ -572,6 +572,14 @@ TEST(LintCommand, EachPlantedFindingIsReportedWithItsFileAndPath) {
              EditUnit(dir / "h_FOOTMAN.Vud", [](CharacterRecord& r) { r.nation = 9; });
          },
          {"h_FOOTMAN.Vud: nation: 9 is outside 0 to 5"}},
+        {"the fixed files in another letter case are read as they are named",
+         [](const fs::path& dir) {
+             EditMenu(dir, [](MenuTable& t) { t.buttons[2].cmdHotkey = 30; });
+             fs::rename(dir / kMenuFileName, dir / "QOVBUTTON.WBX");
+             fs::rename(dir / kMuaFileName, dir / "qovmua.JTP");
+             fs::rename(dir / kSpriteFileName, dir / "menuicon.ure");
+         },
+         {"QOVBUTTON.WBX: buttons[2].cmdHotkey: 30 is outside -1 to 25"}},
         {"sorted by file name, then in the dump's key order",
          [](const fs::path& dir) {
              EditMenu(dir, [](MenuTable& t) { t.buttons[2].cmdHotkey = 30; });

@@ -13,6 +13,7 @@
 
 #include "GuiTestSupport.h"
 #include "app/DataFolder.h"
+#include "app/DataFolderLock.h"
 #include "app/DialogPrompts.h"
 #include "core/GameNames.h"
 
@@ -123,6 +124,33 @@ TEST_P(EndBySignal, EndsNormallyWithoutWritingAnUnchangedFolder) {
     EXPECT_FALSE(fs::exists(dir / "QovButton.wbx"));
     EXPECT_FALSE(fs::exists(dir / "QovMUA.jtp"));
     EXPECT_EQ(test::ReadBytes(dir / UnitFileTable[0]), unit);
+    EXPECT_FALSE(fs::exists(dir / kLockFileName)) << "the lock goes with the editor";
+}
+
+// The lock of an editor that was killed is taken over without a question.
+TEST(DataFolderLockTest, TheLockOfAKilledEditorIsTakenOver) {
+    test::TempDir dir;
+    QProcess vudtool;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vudtool.setProcessEnvironment(env);
+    vudtool.start(QStringLiteral(VUDTOOL_PATH), {QString::fromStdString(dir.path().string())});
+    ASSERT_TRUE(vudtool.waitForStarted());
+    for (int i = 0; i < 500 && !fs::exists(dir / kLockFileName); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const QString folder = QString::fromStdString(dir.path().string());
+    test::RecordingPrompts prompts;
+    DataFolderLock lock;
+    EXPECT_FALSE(lock.Take(folder, prompts, nullptr)) << "held by the running editor";
+    EXPECT_EQ(prompts.questions.size(), 1);
+    vudtool.kill();
+    ASSERT_TRUE(vudtool.waitForFinished(10000));
+    ASSERT_TRUE(fs::exists(dir / kLockFileName)) << "a killed editor leaves its lock behind";
+
+    EXPECT_TRUE(lock.Take(folder, prompts, nullptr));
+    EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(lock.held());
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, EndBySignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),

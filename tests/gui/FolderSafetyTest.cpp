@@ -1,0 +1,179 @@
+// The window on real folders: nothing written that the user did not change, damaged and
+// unreadable files told and kept, texts typed shorter ending in zeros, and the lock that tells a
+// second editor about the first.
+#include <QComboBox>
+#include <QLineEdit>
+#include <chrono>
+#include <map>
+#include <memory>
+
+#include "GuiTestSupport.h"
+#include "IconTestSupport.h"
+#include "app/DataFolderLock.h"
+#include "app/VudToolDlg.h"
+#include "core/Backups.h"
+#include "core/GameNames.h"
+#include "data/MenuFile.h"
+#include "data/MuaFile.h"
+#include "data/SpriteWriter.h"
+#include "pages/CommonPro.h"
+#include "pages/GradePro.h"
+#include "support/TestInputs.h"
+
+namespace vud::test {
+namespace {
+
+namespace fs = std::filesystem;
+using Files = std::map<std::string, std::pair<std::vector<std::uint8_t>, fs::file_time_type>>;
+
+class FolderSafety : public ::testing::Test {
+protected:
+    FolderSafety() {
+        for (int i = 0; i < 4; ++i) test::WriteUnit(UnitFileTable[i], MakeRecord(i, 100 * i));
+        MenuTable menu;
+        InitMenuTable(menu);
+        menu.buttonCount = 4;
+        WriteBytes(kMenuFileName, EncodeMenuFile(menu));
+        MuaTable mua;
+        InitMuaTable(mua);
+        mua.magicCount = 67;
+        mua.upgradeCount = 148;
+        mua.abilityCount = 18;
+        mua.objectTypeCount = 112;
+        WriteBytes(kMuaFileName, EncodeMuaFile(mua));
+        const std::vector<SpriteGroupImages> icons = {SolidIcons(8, 8, {0x7C00, 0x03E0})};
+        EXPECT_TRUE(SaveSpriteFile(kSpriteFileName, icons));
+    }
+    void Start() {
+        dlg = std::make_unique<CVudToolDlg>(prompts);
+        dlg->OnInitDialog();
+        dlg->show();
+    }
+    // Every file of the folder: bytes and modification time (set an hour back first with age,
+    // so that a rewrite shows whatever the clock's resolution).
+    Files Snapshot(bool age = false) const {
+        Files files;
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            if (age) {
+                fs::last_write_time(entry.path(),
+                                    fs::file_time_type::clock::now() - std::chrono::hours(1));
+            }
+            files[entry.path().filename().string()] = {ReadBytes(entry.path()),
+                                                       fs::last_write_time(entry.path())};
+        }
+        return files;
+    }
+    QComboBox* IdList() const {
+        return dlg->commonPage()->Control<QComboBox>(CCommonPro::IDC_CHARACTER_ID);
+    }
+
+    test::TempWorkDir dir;
+    RecordingPrompts prompts;
+    std::unique_ptr<CVudToolDlg> dlg;
+};
+
+// Opened, the wheel turned through the units and back, closed: no file is written or backed up.
+TEST_F(FolderSafety, AnUntouchedFolderIsNotWritten) {
+    const Files before = Snapshot(/*age=*/true);
+    Start();
+    QWidget* over = dlg->commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD);
+    for (int i = 0; i < 3; ++i) Wheel(over, -120);
+    EXPECT_EQ(IdList()->currentIndex(), 3);
+    for (int i = 0; i < 3; ++i) Wheel(over, 120);
+    EXPECT_EQ(IdList()->currentIndex(), 0);
+    dlg->close();
+
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_FALSE(fs::exists(kBackupFolderName));
+    EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
+}
+
+// A file the reader worked around is told when it is loaded, with each problem and what saving
+// will write, and left as it is when nothing changed.
+TEST_F(FolderSafety, ADamagedFileIsToldOnceAndKept) {
+    fs::copy_file(TestInput("wbx", "open-close-menu-1200-buttons.wbx"), kMenuFileName,
+                  fs::copy_options::overwrite_existing);
+    const auto menu = ReadBytes(kMenuFileName);
+    Start();
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.messages[0],
+              QStringLiteral("\"%1\" 화일에 문제가 있어요.")
+                  .arg(QString::fromStdString((fs::current_path() / kMenuFileName).string())));
+    EXPECT_EQ(prompts.details[0],
+              QStringLiteral("buttonCount is 1200, above the capacity of 1000; clamped\n"
+                             "Saving this file will write 1000 buttons."));
+    dlg->close();
+    EXPECT_EQ(ReadBytes(kMenuFileName), menu);
+}
+
+// A unit file of an unknown version is said to be unreadable, with the reason; closing asks
+// before it would be replaced by the unit shown, and no (the default) keeps it.
+TEST_F(FolderSafety, AnUnreadableUnitFileIsKeptUnlessTheUserSaysReplace) {
+    auto seven = ReadBytes(UnitFileTable[1]);
+    seven[32] = 7;
+    WriteBytes(UnitFileTable[1], seven);
+    Start();
+
+    QTest::keyClick(IdList(), Qt::Key_Down);
+    const QString path = QString::fromStdString((fs::current_path() / UnitFileTable[1]).string());
+    EXPECT_EQ(prompts.messages,
+              QStringList{QStringLiteral("\"%1\" 화일을 읽을 수 없어요.").arg(path)});
+    EXPECT_EQ(prompts.details, QStringList{QStringLiteral("unknown version 7")});
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Footman.vud\""));
+
+    dlg->close();
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(
+        QStringLiteral("\"%1\" 화일은 읽을 수 없는 화일이에요.").arg(path)));
+    EXPECT_FALSE(dlg->isVisible()) << "keeping the file is not a failed save";
+    EXPECT_EQ(ReadBytes(UnitFileTable[1]), seven);
+}
+
+// A text typed shorter than the one read ends in zeros; the other texts keep every byte.
+TEST_F(FolderSafety, ATextTypedShorterEndsInZeros) {
+    CharacterRecord unit = MakeRecord(0, 0);
+    std::memset(unit.grades[0].imageFile, 0, sizeof unit.grades[0].imageFile);
+    std::strcpy(unit.grades[0].imageFile, "Sprite/H_Peasant_Long.spr");
+    std::memcpy(unit.grades[0].gradeTitle, "Old\0tail", 8);
+    test::WriteUnit(UnitFileTable[0], unit);
+    Start();
+    auto* grade = dlg->PageOf<CGradePro>();
+    TypeOver(grade->Control<QLineEdit>(CGradePro::IDC_IMAGE_FILE), QStringLiteral("a.spr"));
+    dlg->close();
+
+    const CharacterRecord saved = ReadUnit(UnitFileTable[0]);
+    char expected[64] = "a.spr";
+    EXPECT_EQ(std::memcmp(saved.grades[0].imageFile, expected, sizeof expected), 0);
+    EXPECT_EQ(std::memcmp(saved.grades[0].gradeTitle, "Old\0tail", 8), 0);
+}
+
+// A second editor on a locked folder is told which process holds it and quits unless the user
+// says to open anyway; the lock goes with the editor that held it.
+TEST_F(FolderSafety, ASecondEditorOnTheFolderSeesTheLock) {
+    RecordingPrompts firstPrompts;
+    auto first = std::make_unique<CVudToolDlg>(firstPrompts);
+    ASSERT_TRUE(first->LockDataFolder());
+    EXPECT_TRUE(firstPrompts.questions.isEmpty());
+    EXPECT_TRUE(fs::exists(kLockFileName));
+
+    CVudToolDlg second(prompts);
+    EXPECT_FALSE(second.LockDataFolder());
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].contains(
+        QStringLiteral("프로세스 %1").arg(QCoreApplication::applicationPid())))
+        << prompts.questions[0].toStdString();
+    EXPECT_TRUE(prompts.questions[0].endsWith(QStringLiteral("[그래도 열기 | 끝내기]")));
+    prompts.answers = {true};
+    EXPECT_TRUE(second.LockDataFolder());
+
+    first.reset();
+    EXPECT_FALSE(fs::exists(kLockFileName));
+    prompts.questions.clear();
+    DataFolderLock another;
+    EXPECT_TRUE(another.Take(QDir::currentPath(), prompts, nullptr));
+    EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+}  // namespace
+}  // namespace vud::test
