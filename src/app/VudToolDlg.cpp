@@ -117,6 +117,12 @@ bool CVudToolDlg::LockDataFolder() {
 void CVudToolDlg::OnInitDialog() {
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
     for (const PageEntry& entry : kPageList) pages_.push_back(entry.create(prompts_, this));
+    // The first size holds the largest page's template, as far as the screen allows; smaller
+    // windows scroll the pages.
+    QSize largest = size() - QSize(0, sheets_.GetStripRect(this).height());
+    for (const CPage* page : pages_) largest = largest.expandedTo(page->templateSize());
+    resize(largest + QSize(0, sheets_.GetStripRect(this).height()));
+    FitToScreen();
     // The strip lays out on resizes; the pages were added after the last one.
     sheets_.LayoutParent();
     core_.Startup();

@@ -2,12 +2,11 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
-#include <QPaintEvent>
-#include <QPainter>
+#include <algorithm>
 
 #include "data/SpriteFile.h"
 #include "icons/GradeSelFaceView.h"
-#include "icons/IconDrawing.h"
+#include "icons/IconView.h"
 
 namespace vud {
 
@@ -127,7 +126,10 @@ CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
               ShowButton();
               DrawButtonIcon();
           }),
-      facePicker_(new CGradeSelFaceView(this)) {
+      facePicker_(new CGradeSelFaceView(content())),
+      iconView_(new CIconView(content())) {
+    facePicker_->SetNotifyWindow(this);
+    iconView_->move(kIconPosition);
     exchange_.Rows<MenuTable>(
         [this] { return table_; },
         {
@@ -178,12 +180,22 @@ CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
                       });
     Control<QLineEdit>(IDC_CMD_HOTKEY)->setMaxLength(1);
     exchange_.After(IDC_BUTTON_COUNT, [this] { OnButtonCount(); });
+    exchange_.After(IDC_IMAGE_INDEX, [this] { DrawButtonIcon(); });
     exchange_.OnClicked(IDC_ADD_BUTTON, WhenBound([this] { OnAddButton(); }));
     OnIconPicked([this](int iconIndex) {
         if (IsBound()) OnPick(iconIndex);
     });
     Control<QGroupBox>(IDC_BUTTON_GROUP)->setTitle(QStringLiteral("Button 1/1"));
-    facePicker_->setGeometry(Control(IDC_PICKER_AREA)->geometry());
+    ContentResized();
+}
+
+void CButtonPro::ContentResized() {
+    // From the placeholder's top-left to the page's right and bottom edges (the right margin as
+    // the Grade page keeps it), never smaller than the placeholder.
+    const QRect area = Control(IDC_PICKER_AREA)->geometry();
+    facePicker_->setGeometry(area.x(), area.y(),
+                             std::max(area.width(), content()->width() - area.x() - 10),
+                             std::max(area.height(), content()->height() - area.y()));
 }
 
 void CButtonPro::Bind(MenuTable* table) {
@@ -237,41 +249,9 @@ void CButtonPro::FindButtonIcon() {
     });
 }
 
-QRect CButtonPro::IconRect() const {
-    // A frame the loader left without streams (a damaged file) draws nothing.
-    if (!shownFrame_ || !shownFrame_->packedPixels || !shownFrame_->packedAlpha) return {};
-    return QRect(kIconPosition, QSize(shownGroup_->width, shownGroup_->height));
-}
-
 void CButtonPro::DrawButtonIcon() {
     FindButtonIcon();
-    const QRect rect = IconRect();
-    // The previous icon's area too, so nothing of a larger one remains.
-    update(paintedRect_.united(rect));
-    paintedRect_ = rect;
-    paintedFrame_ = shownFrame_;
-}
-
-void CButtonPro::paintEvent(QPaintEvent* event) {
-    FindButtonIcon();
-    const QRect rect = IconRect();
-    if (shownFrame_ != paintedFrame_ || rect != paintedRect_) {
-        // The icon changed while only part of the page is being repainted: the whole of it and
-        // of the one it replaces follow.
-        QMetaObject::invokeMethod(
-            this, [this, area = paintedRect_.united(rect)] { update(area); }, Qt::QueuedConnection);
-        paintedRect_ = rect;
-        paintedFrame_ = shownFrame_;
-    }
-    if (rect.isEmpty() || !event->region().intersects(rect)) return;
-    const int w = shownGroup_->width;
-    const int h = shownGroup_->height;
-    const auto buffer = AllocDibBuffer(w, h);
-    ClearDibBuffer(w, h, buffer.get(), 0);
-    BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), shownFrame_->packedPixels.get(),
-                     shownFrame_->packedAlpha.get());
-    QPainter painter(this);
-    ShowDibBuffer(painter, rect.x(), rect.y(), w, h, buffer.get());
+    iconView_->SetIcon(shownGroup_, shownFrame_);
 }
 
 }  // namespace vud

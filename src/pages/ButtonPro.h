@@ -12,6 +12,7 @@
 namespace vud {
 
 class CGradeSelFaceView;
+class CIconView;
 struct SpriteFrame;
 struct SpriteGroup;
 
@@ -83,7 +84,7 @@ public:
     const SpriteFrame* shownFrame() const { return shownFrame_; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void ContentResized() override;
 
 private:
     void OnButtonCount();
@@ -92,8 +93,6 @@ private:
     // The first icon whose index is not below the "Image Index:" value becomes the shown one;
     // without one the last shown stays.
     void FindButtonIcon();
-    // The page pixels the shown icon covers; empty when there is nothing to draw.
-    QRect IconRect() const;
 
     MenuTable* table_ = nullptr;
     CRecordNavigator buttons_;  // 0-based, always a button in use
@@ -101,8 +100,7 @@ private:
     const SpriteGroup* iconGroups_ = nullptr;
     const SpriteGroup* shownGroup_ = nullptr;
     const SpriteFrame* shownFrame_ = nullptr;
-    QRect paintedRect_;  // where the icon was drawn last, to be cleared when it changes
-    const SpriteFrame* paintedFrame_ = nullptr;
+    CIconView* iconView_;
 };
 
 }  // namespace vud

@@ -53,6 +53,8 @@ protected:
     // The wheel over the page or any of its controls, except a list that has the focus (which
     // steps through its own entries), steps through the character IDs, one per notch.
     void wheelEvent(QWheelEvent* event) override;
+    // The wheel steps through the units here, whatever the page's size.
+    bool WheelScrollsPage() const override { return false; }
 
 private:
     void OnCharacterIdStored();

@@ -73,7 +73,12 @@ void SetTextOf(QWidget* w, const QString& text) {
     // Only a real change is written, so the caret and the undo history of the box being typed in
     // survive a show that puts back what is already there.
     if (TextOf(w) == text) return;
-    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->setText(text);
+    if (auto* e = qobject_cast<QLineEdit*>(w)) {
+        e->setText(text);
+        // A box that is not being typed in shows the start of its text, leading digits first.
+        if (!e->hasFocus()) e->setCursorPosition(0);
+        return;
+    }
     if (auto* l = qobject_cast<QLabel*>(w)) return l->setText(text);
     if (auto* g = qobject_cast<QGroupBox*>(w)) return g->setTitle(text);
     if (auto* b = qobject_cast<QAbstractButton*>(w)) return b->setText(text);

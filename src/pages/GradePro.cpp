@@ -110,7 +110,8 @@ CGradePro::CGradePro(UserPrompts& prompts, QWidget* parent)
           [this] { return record_->numberOfGrade; }, [this] { ShowGrade(); }),
       reserved_(*this, IDC_RESERVED_SPIN, IDC_RESERVED_POSITION, 0, 10),
       speed_(*this, IDC_SPEED_SPIN, IDC_SPEED_POSITION, 0, 30),
-      facePicker_(new CGradeSelFaceView(this)) {
+      facePicker_(new CGradeSelFaceView(content())) {
+    facePicker_->SetNotifyWindow(this);
     exchange_.Rows<R>([this] { return record_ ? &record_->grades[grades_.index()] : nullptr; },
                       {
                           {IDC_IMAGE_FILE, &R::imageFile},
@@ -197,13 +198,13 @@ void CGradePro::OnPick(int iconIndex) {
     exchange_.Show();
 }
 
-void CGradePro::resizeEvent(QResizeEvent* event) {
-    CPage::resizeEvent(event);
+void CGradePro::ContentResized() {
     PlaceFacePicker();
 }
 
 void CGradePro::PlaceFacePicker() {
-    facePicker_->setGeometry(500, 10, std::max(0, width() - 510), std::max(0, height() - 10));
+    facePicker_->setGeometry(500, 10, std::max(0, content()->width() - 510),
+                             std::max(0, content()->height() - 10));
     facePicker_->raise();
 }
 

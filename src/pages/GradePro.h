@@ -75,7 +75,7 @@ public:
     CGradeSelFaceView* facePicker() const { return facePicker_; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    void ContentResized() override;
 
 private:
     void OnImageFile();

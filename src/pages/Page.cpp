@@ -1,6 +1,9 @@
 #include "pages/Page.h"
 
 #include <QGroupBox>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
 
 #include "pages/SpinButton.h"
@@ -8,10 +11,59 @@
 
 namespace vud {
 
+// The page's scrolling: no frame, the content follows the page's size down to the template's,
+// the wheel left to the page where it has a use of its own.
+class PageScrollArea final : public QScrollArea {
+public:
+    explicit PageScrollArea(CPage& page) : QScrollArea(&page), page_(page) {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+    }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override {
+        if (!page_.WheelScrollsPage()) {
+            event->ignore();
+            return;
+        }
+        QScrollArea::wheelEvent(event);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == page_.content_ && event->type() == QEvent::Resize) page_.ContentResized();
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    CPage& page_;
+};
+
 CPage::CPage(const PageTemplate& tmpl, UserPrompts& prompts, QWidget* parent)
-    : QWidget(parent), prompts_(prompts), exchange_(*this, prompts) {
-    BuildPage(*this, tmpl);
+    : QWidget(parent),
+      prompts_(prompts),
+      exchange_(*this, prompts),
+      scroller_(new PageScrollArea(*this)),
+      content_(new QWidget) {
+    content_->setAutoFillBackground(false);
+    BuildPage(*content_, tmpl);
+    setFont(content_->font());
+    setWindowTitle(content_->windowTitle());
+    templateSize_ = content_->size();
+    content_->setMinimumSize(templateSize_);
+    scroller_->setWidget(content_);
+    content_->installEventFilter(scroller_);
+    resize(templateSize_);
     hide();  // created hidden; the tab strip shows one page at a time
+}
+
+QScrollArea* CPage::scrollArea() const {
+    return scroller_;
+}
+
+void CPage::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    scroller_->setGeometry(rect());
 }
 
 bool CPage::event(QEvent* event) {

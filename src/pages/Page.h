@@ -4,6 +4,10 @@
 // window: Enter and Escape pass through them to the main window, which ignores both, so they never
 // close or hide a page. A page file reads as its template table, its field rows and its few
 // special handlers; record navigators and spin selectors are the shared special controls.
+//
+// The controls stand on a content widget that fills the page and never gets smaller than the
+// template: a page smaller than its template scrolls, in both directions, so that every control
+// can be reached.
 
 #include <functional>
 #include <stdexcept>
@@ -12,6 +16,8 @@
 
 #include <QWidget>
 
+class QScrollArea;
+
 #include "pages/DataExchange.h"
 #include "pages/PageTemplate.h"
 #include "sheets/ControlId.h"
@@ -19,6 +25,7 @@
 namespace vud {
 
 class CSpinButton;
+class PageScrollArea;
 class SpriteGroupList;
 class UserPrompts;
 
@@ -34,6 +41,14 @@ public:
         if (!w) throw std::logic_error("page: no control " + std::to_string(controlId));
         return w;
     }
+
+    // The widget the controls stand on, and the area that scrolls it.
+    QWidget* content() const { return content_; }
+    QScrollArea* scrollArea() const;
+    // The template's size in pixels: the least the content gets.
+    QSize templateSize() const { return templateSize_; }
+    // Whether the mouse wheel over the page scrolls it when it is smaller than its template.
+    virtual bool WheelScrollsPage() const { return true; }
 
     // Attached to its block; special handlers do nothing before.
     virtual bool IsBound() const { return false; }
@@ -58,11 +73,19 @@ public:
 
 protected:
     bool event(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // The content was resized with the page (never below the template's size).
+    virtual void ContentResized() {}
 
     UserPrompts& prompts_;
     PageExchange exchange_;
 
 private:
+    friend class PageScrollArea;
+
+    PageScrollArea* scroller_;
+    QWidget* content_;
+    QSize templateSize_;
     std::vector<std::function<void()>> sheetShownSteps_;
     std::vector<std::function<void(int)>> iconPickedSteps_;
 };

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
 #include <QWidget>
 #include <algorithm>
@@ -25,6 +26,8 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "data/Cp949.h"
 #include "pages/SpinButton.h"
@@ -89,6 +92,111 @@ private:
     WheelNotches notches_;
     bool passing_ = false;
 };
+
+// A page's edit box shows the start of its text once it has lost the focus, so a number too long
+// for the box shows its leading digits.
+class PageLineEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusOutEvent(QFocusEvent* event) override {
+        QLineEdit::focusOutEvent(event);
+        if (event->reason() != Qt::PopupFocusReason) setCursorPosition(0);
+    }
+};
+
+// The pixels an edit box has for its text: its contents less the margins the box keeps inside.
+int TextRoom(const QLineEdit& edit, int width) {
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = QRect(0, 0, width, edit.height());
+    option.lineWidth = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit);
+    const QRect contents =
+        edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    constexpr int kInnerMargin = 2;  // what a line edit keeps free on each side of its text
+    return contents.width() - 2 * kInnerMargin;
+}
+
+// The widest number a box must show whole: five digits and a minus sign.
+const QString kWidestNumber = QStringLiteral("-88888");
+
+// Edit boxes too narrow for kWidestNumber in the page font: a run of such boxes side by side is
+// spread over the free room of its row, up to the next control (or the end of its group box or
+// of the page); a box still too narrow then gets a condensed form of the font.
+void WidenNarrowBoxes(QWidget& page, const PageTemplate& tmpl, const DialogUnits& du,
+                      const std::vector<std::pair<const ControlTemplate*, QWidget*>>& made) {
+    const int needed = QFontMetrics(page.font()).horizontalAdvance(kWidestNumber);
+    auto isEdit = [](const ControlTemplate& c) {
+        return c.kind == ControlKind::Edit || c.kind == ControlKind::DigitsEdit ||
+               c.kind == ControlKind::ReadOnlyEdit;
+    };
+    auto sameRow = [](const ControlTemplate& a, const ControlTemplate& b) {
+        return a.y < b.y + b.h && b.y < a.y + a.h;
+    };
+    auto room = [&](std::size_t k, int widthUnits) {
+        return TextRoom(static_cast<QLineEdit&>(*made[k].second), du.X(widthUnits));
+    };
+    constexpr int kRunGap = 4;  // boxes this close form one run
+    constexpr int kGap = 2;     // between the boxes of a widened run
+
+    std::vector<bool> done(made.size(), false);
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const ControlTemplate& c = *made[i].first;
+        if (done[i] || !isEdit(c) || room(i, c.w) >= needed) continue;
+        // The run: the edit boxes of this row that follow each other with small gaps.
+        std::vector<std::size_t> row;
+        for (std::size_t k = 0; k < made.size(); ++k) {
+            if (isEdit(*made[k].first) && sameRow(*made[k].first, c)) row.push_back(k);
+        }
+        std::sort(row.begin(), row.end(), [&](std::size_t a, std::size_t b) {
+            return made[a].first->x < made[b].first->x;
+        });
+        auto gapAfter = [&](std::size_t at) {
+            const ControlTemplate& left = *made[row[at]].first;
+            return made[row[at + 1]].first->x - (left.x + left.w);
+        };
+        std::size_t first = std::find(row.begin(), row.end(), i) - row.begin(), last = first;
+        while (first > 0 && gapAfter(first - 1) <= kRunGap) --first;
+        while (last + 1 < row.size() && gapAfter(last) <= kRunGap) ++last;
+        const ControlTemplate& start = *made[row[first]].first;
+        const ControlTemplate& end = *made[row[last]].first;
+
+        // The room: up to the next control of the row, else the group box or the page's edge.
+        int limit = tmpl.width - 4;
+        for (const auto& [other, w] : made) {
+            const bool encloses = other->kind == ControlKind::GroupBox && other->x <= start.x &&
+                                  other->x + other->w >= end.x + end.w && other->y <= start.y &&
+                                  other->y + other->h >= start.y + start.h;
+            if (encloses) {
+                limit = std::min(limit, other->x + other->w - 4);
+            } else if (sameRow(*other, start) && other->x >= end.x + end.w) {
+                limit = std::min(limit, other->x - kGap);
+            }
+        }
+        const int count = static_cast<int>(last - first + 1);
+        const int share = (limit - start.x - kGap * (count - 1)) / count;
+        int x = start.x;
+        for (std::size_t at = first; at <= last; ++at) {
+            const std::size_t k = row[at];
+            const ControlTemplate& box = *made[k].first;
+            QWidget* w = made[k].second;
+            x = std::max(x, box.x);
+            int width = box.w;
+            while (width < share && room(k, width) < needed) ++width;
+            w->setGeometry(du.X(x), w->y(), du.X(width), w->height());
+            x += width + kGap;
+            done[k] = true;
+            // Still too narrow: the page font, condensed as far as it needs (not below 60 %).
+            const int left = room(k, width);
+            if (left < needed) {
+                QFont font = page.font();
+                font.setStretch(std::max(60, 100 * left / needed));
+                w->setFont(font);
+            }
+        }
+    }
+}
 
 // A page's push button is never a default button, so Enter in a box, a list or on the spin
 // arrows presses nothing; with the focus, Enter presses it, as the space bar does.
@@ -194,6 +302,7 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
     const DialogUnits du(page.font());
     page.resize(du.X(tmpl.width), du.Y(tmpl.height));
 
+    std::vector<std::pair<const ControlTemplate*, QWidget*>> made;
     for (const ControlTemplate& c : tmpl.controls) {
         const QString text = QString::fromUtf8(c.text ? c.text : "");
         QRect rect = du.Rect(c.x, c.y, c.w, c.h);
@@ -212,7 +321,7 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
             case ControlKind::Edit:
             case ControlKind::DigitsEdit:
             case ControlKind::ReadOnlyEdit: {
-                auto* edit = new QLineEdit(&page);
+                auto* edit = new PageLineEdit(&page);
                 edit->setReadOnly(c.kind == ControlKind::ReadOnlyEdit);
                 if (c.kind == ControlKind::DigitsEdit)
                     edit->setValidator(new DigitsValidator(edit));
@@ -260,7 +369,9 @@ void BuildPage(QWidget& page, const PageTemplate& tmpl) {
         }
         w->setGeometry(rect);
         if (c.id != kNoControlId) SetControlId(w, c.id);
+        made.emplace_back(&c, w);
     }
+    WidenNarrowBoxes(page, tmpl, du, made);
 }
 
 Cp949Validator::Cp949Validator(int maxBytes, QObject* parent)

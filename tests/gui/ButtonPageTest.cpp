@@ -512,11 +512,20 @@ protected:
     SpriteGroupList icons;
 };
 
-TEST_F(ButtonPageWithIcons, ThePickerFillsTheHiddenPlaceholder) {
+// The picker grows with the page from its hidden placeholder's top-left to the right and bottom
+// edges, as the Grade page's does, and is never smaller than the placeholder.
+TEST_F(ButtonPageWithIcons, ThePickerFollowsThePageFromItsPlaceholder) {
     EXPECT_EQ(Picker().groupList(), icons.firstGroup);
-    QWidget* area = page.Control(B::IDC_PICKER_AREA);
-    EXPECT_EQ(Picker().geometry(), area->geometry());
-    EXPECT_FALSE(area->isVisible());
+    const QRect area = page.Control(B::IDC_PICKER_AREA)->geometry();
+    const QSize tmpl = page.templateSize();
+    page.resize(tmpl.width() + 200, tmpl.height() + 100);
+    EXPECT_EQ(Picker().geometry(),
+              QRect(area.topLeft(), QPoint(tmpl.width() + 189, tmpl.height() + 99)));
+    page.resize(300, 200);  // smaller than the template: the page scrolls
+    EXPECT_EQ(Picker().geometry().topLeft(), area.topLeft());
+    EXPECT_GE(Picker().width(), area.width());
+    EXPECT_GE(Picker().height(), area.height());
+    EXPECT_FALSE(page.Control(B::IDC_PICKER_AREA)->isVisible());
     EXPECT_EQ(ControlId(&Picker()), CGradeSelFaceView::kControlId);
 }
 

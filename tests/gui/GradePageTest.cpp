@@ -317,12 +317,18 @@ TEST_F(GradePageWithIcons, PickingAnIconSetsBothFacesOfTheCurrentGrade) {
     EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
+// The picker fills the right of the page (its content: never smaller than the template, which
+// scrolls in a page too small for it) on every resize.
 TEST_F(GradePageWithIcons, ThePickerFillsTheRightOfThePageOnEveryResize) {
-    EXPECT_EQ(Picker().geometry(), QRect(500, 10, 490, 390));
+    const QSize tmpl = page.templateSize();
+    ASSERT_GT(tmpl.width(), 800);
+    page.resize(tmpl.width() + 100, tmpl.height() + 50);
+    EXPECT_EQ(Picker().geometry(), QRect(500, 10, tmpl.width() - 410, tmpl.height() + 40));
     EXPECT_EQ(page.childAt(600, 100), Picker().viewport()) << "on top of the page's controls";
     EXPECT_EQ(ControlId(&Picker()), CGradeSelFaceView::kControlId);
-    page.resize(800, 600);
-    EXPECT_EQ(Picker().geometry(), QRect(500, 10, 290, 590));
+    page.resize(800, tmpl.height() + 50);
+    EXPECT_EQ(Picker().geometry(), QRect(500, 10, tmpl.width() - 510, tmpl.height() + 40))
+        << "the page scrolls sideways instead";
     EXPECT_FALSE(page.Control(G::IDC_PICKER_AREA)->isVisible());
 }
 

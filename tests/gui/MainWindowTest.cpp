@@ -698,7 +698,8 @@ TEST_F(MainWindow, AFacePickedOnTheGradePageIsInTheUnitFileAfterClosing) {
                              strip.StripWindow()->height() / 2));
     QCoreApplication::processEvents();
     ASSERT_TRUE(grade->isVisible());
-    EXPECT_EQ(picker.geometry(), QRect(500, 10, grade->width() - 510, grade->height() - 10));
+    EXPECT_EQ(picker.geometry(),
+              QRect(500, 10, grade->content()->width() - 510, grade->content()->height() - 10));
 
     const SpriteFrame* fourth = SpriteFrameByIconIndex(picker.groupList(), 4);
     QTest::mouseMove(picker.viewport(), QPoint(fourth->x + 1, fourth->y + 1));
