@@ -1,5 +1,6 @@
 #include "app/DialogPrompts.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -36,6 +37,14 @@ std::optional<QString> DialogPrompts::OpenFileName(QWidget* parent, const QStrin
     const QString path = QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
     if (path.isEmpty()) return std::nullopt;
     return path;
+}
+
+std::optional<QString> DialogPrompts::ChooseFolder(QWidget* parent, const QString& offered) {
+    const QString chosen = QFileDialog::getExistingDirectory(
+        parent, QCoreApplication::translate("DialogPrompts", "VudTool: choose the data folder"),
+        offered);
+    if (chosen.isEmpty()) return std::nullopt;
+    return chosen;
 }
 
 void ConsolePrompts::Message(QWidget*, const QString& text, const QString& detail) {

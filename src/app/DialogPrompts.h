@@ -12,6 +12,7 @@ public:
                  const QString& second) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
+    std::optional<QString> ChooseFolder(QWidget* parent, const QString& offered) override;
 };
 
 // For runs without anyone to answer (the screenshot option, the end of a session): messages go
@@ -22,6 +23,7 @@ public:
     bool Confirm(QWidget*, const QString&, const QString&, const QString&) override { return true; }
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
+    std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }
 };
 
 }  // namespace vud

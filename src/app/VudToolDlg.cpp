@@ -10,15 +10,20 @@
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QShortcut>
 #include <QStyle>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #include "app/AboutDlg.h"
+#include "app/DataFolder.h"
 #include "app/Resources.h"
 #include "pages/AbilityPro.h"
 #include "pages/ButtonPro.h"
@@ -89,12 +94,14 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     resize(du.X(kMainTemplateWidth), du.Y(kMainTemplateHeight));
     FitToScreen();
 
-    // The accelerators the menu texts name: Ctrl+S saves; Ctrl+O is taken and does nothing.
-    // Ctrl+N has no accelerator.
-    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    connect(save, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_SAVE); });
-    auto* open = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
-    connect(open, &QShortcut::activated, this, [this] { OnCommand(ID_FILE_OPEN); });
+    // The accelerators the menu texts name.
+    for (const auto& [key, command] :
+         {std::pair{Qt::Key_N, ID_FILE_NEW}, std::pair{Qt::Key_O, ID_FILE_OPEN},
+          std::pair{Qt::Key_S, ID_FILE_SAVE}}) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        connect(shortcut, &QShortcut::activated, this, [this, id = command] { OnCommand(id); });
+    }
+    qApp->installEventFilter(this);
 }
 
 CVudToolDlg::~CVudToolDlg() = default;
@@ -153,8 +160,14 @@ void CVudToolDlg::OnCommand(int commandId) {
         case ID_FILE_NEW:
             core_.NewData();
             break;
+        case ID_FILE_OPEN:
+            OpenFolder();
+            break;
         case ID_FILE_SAVE:
+            // The unit as Save saves it, and the two tables as closing saves them.
+            FlushPendingEdits();
             core_.SaveUnit();
+            core_.SaveTables();
             break;
         case ID_FILE_SAVE_AS:
             core_.SaveUnitAs();
@@ -168,26 +181,86 @@ void CVudToolDlg::OnCommand(int commandId) {
             about->open();
             break;
         }
-        default:  // Open: nothing handles it
+        default:
             break;
     }
 }
 
-bool CVudToolDlg::SaveAllBeforeEnding() {
-    if (ended_) return true;
-    if (asking_) return false;
+void CVudToolDlg::FlushPendingEdits() {
+    for (CPage* page : pages_) {
+        if (page->IsBound()) page->exchange().ApplyPending();
+    }
+}
+
+bool CVudToolDlg::SaveAllBeforeLeaving() {
+    FlushPendingEdits();
     if (!core_.SaveAll() && !unattended_) {
         asking_ = true;
-        const bool closeAnyway =
+        const bool goOn =
             prompts_.Confirm(this, QString::fromUtf8(kCloseAnywayQuestion),
                              QString::fromUtf8(kCloseAnyway), QString::fromUtf8(kBackToEditor));
         asking_ = false;
         // The session may have ended while the question was open: then nobody is there to go
         // back to the editor.
-        if (!closeAnyway && !unattended_) return false;
+        if (!goOn && !unattended_) return false;
     }
+    return true;
+}
+
+bool CVudToolDlg::SaveAllBeforeEnding() {
+    if (ended_) return true;
+    if (asking_ || !SaveAllBeforeLeaving()) return false;
     ended_ = true;
     return true;
+}
+
+void CVudToolDlg::OpenFolder() {
+    if (asking_ || !SaveAllBeforeLeaving()) return;
+    QSettings settings;
+    const std::optional<QString> folder = ChooseDataFolder(
+        settings, QDir::homePath(),
+        [this](const QString& offered) { return prompts_.ChooseFolder(this, offered); });
+    if (!folder) return;
+    // The folder open now is locked by this editor already.
+    const bool same = QDir(*folder).canonicalPath() == QDir::current().canonicalPath();
+    DataFolderLock lock;
+    if (!same && !lock.Take(*folder, prompts_, this)) return;
+    std::error_code ec;
+    std::filesystem::current_path(QFile::encodeName(*folder).toStdString(), ec);
+    if (ec) {
+        prompts_.Message(
+            this,
+            QCoreApplication::translate("CVudToolDlg", "\"%1\" 폴더를 열 수 없어요.").arg(*folder),
+            QString::fromStdString(ec.message()));
+        return;
+    }
+    if (!same) folderLock_ = std::move(lock);
+    core_.Restart();
+}
+
+void CVudToolDlg::PopupMenuAtFocus() {
+    QWidget* focus = QApplication::focusWidget();
+    if (!focus || focus->window() != this) focus = this;
+    ContextMenu()->popup(focus->mapToGlobal(QPoint(0, focus == this ? 0 : focus->height())));
+}
+
+bool CVudToolDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (!watched->isWidgetType() || ended_) return false;
+    auto* widget = static_cast<QWidget*>(watched);
+    if (widget->window() != this) return false;
+    if (event->type() == QEvent::ContextMenu &&
+        static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
+        PopupMenuAtFocus();
+        return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+            PopupMenuAtFocus();
+            return true;
+        }
+    }
+    return false;
 }
 
 void CVudToolDlg::Exit() {
@@ -249,6 +322,8 @@ CLevelPro* CVudToolDlg::levelPage() const {
 }
 
 void CVudToolDlg::SwitchUnit(std::int32_t index) {
+    // A count typed but not yet applied belongs to the unit being left.
+    FlushPendingEdits();
     core_.SwitchUnit(index);
 }
 
@@ -278,7 +353,10 @@ std::optional<std::string> CVudToolDlg::AskSaveFileName() {
 }
 
 void CVudToolDlg::SetWindowTitle(const std::string& text) {
-    setWindowTitle(QString::fromStdString(text));
+    // The data folder's name, so that two windows on two folders can be told apart.
+    const QDir folder = QDir::current();
+    const QString name = folder.dirName().isEmpty() ? folder.absolutePath() : folder.dirName();
+    setWindowTitle(QString::fromStdString(text) + QStringLiteral(" — ") + name);
 }
 
 void CVudToolDlg::RebindUnitPages() {

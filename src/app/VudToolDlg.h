@@ -25,7 +25,7 @@ class UserPrompts;
 
 class CVudToolDlg : public QDialog, public EditorHooks, public UnitSwitcher {
 public:
-    // File menu command IDs.
+    // File menu command IDs (Open: another data folder).
     enum Commands {
         ID_FILE_NEW = 57600,
         ID_FILE_OPEN = 57601,
@@ -65,6 +65,12 @@ public:
     // The pages in tab order, 0 = Common; null outside the list.
     CPage* page(int index) const;
 
+    // Opens another data folder: saves as closing does (asking after a failure), asks for the
+    // folder, then starts on it as the program starts on a folder and remembers it.
+    void OpenFolder();
+    // Applies what was typed into count boxes whose editing has not finished yet.
+    void FlushPendingEdits();
+
     // The end of the session (logging out, a termination signal): closes the window the normal
     // way, saving everything, without asking; failures go to standard error. An open message box
     // or file dialog is closed first, and the window closes once the operation that opened it
@@ -83,6 +89,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
+    // Shift+F10 and the context-menu key anywhere in the window, a box included, open the File
+    // menu at the focused control.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // EditorHooks
@@ -97,9 +106,13 @@ private:
     void ReportIconFileFailure(const std::string& path, const std::string& reason) override;
 
     void Exit();
-    // Saves everything, once; after a failed save asks whether to close anyway (unless nobody can
-    // be asked). True when the window may end.
+    // Saves everything; after a failed save asks whether to go on anyway (unless nobody can be
+    // asked). True when the editor may leave the data.
+    bool SaveAllBeforeLeaving();
+    // The same, once, for the end of the window. True when the window may end.
     bool SaveAllBeforeEnding();
+    // The File menu at the focused control, for the keyboard.
+    void PopupMenuAtFocus();
     // The first size, limited to the screen's available area.
     void FitToScreen();
 

@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QIcon>
 #include <QSettings>
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include <string_view>
 #include <system_error>
 #include "app/DataFolder.h"
+#include "app/DialogPrompts.h"
 #include "app/QuitSignals.h"
 #include "app/Resources.h"
 #include "app/VudTool.h"
@@ -132,12 +132,10 @@ int main(int argc, char** argv) {
     }
     if (chooseFolder) {
         QSettings settings;
-        const std::optional<QString> folder =
-            vud::ChooseDataFolder(settings, QDir::homePath(), [](const QString& offered) {
-                const QString chosen = QFileDialog::getExistingDirectory(
-                    nullptr, QStringLiteral("VudTool: choose the data folder"), offered);
-                return chosen.isEmpty() ? std::nullopt : std::optional<QString>(chosen);
-            });
+        vud::DialogPrompts prompts;
+        const std::optional<QString> folder = vud::ChooseDataFolder(
+            settings, QDir::homePath(),
+            [&prompts](const QString& offered) { return prompts.ChooseFolder(nullptr, offered); });
         if (!folder) return 0;
         std::filesystem::current_path(QFile::encodeName(*folder).toStdString(), ec);
         if (ec) return Fail("cannot work in " + folder->toStdString() + ": " + ec.message());

@@ -35,6 +35,12 @@ public:
 
     // No more copies in this run: the user chose to save without them.
     void Skip() { skipped_ = true; }
+    // A new run (another data folder): the next copy makes a new run folder.
+    void Reset() {
+        runFolder_.clear();
+        copied_.clear();
+        skipped_ = false;
+    }
 
     // This run's folder; empty until the first copy.
     const std::filesystem::path& RunFolder() const { return runFolder_; }

@@ -336,10 +336,20 @@ void EditorCore::Startup() {
     const std::string iconName = std::filesystem::path(iconPath).filename().string();
     if (!icons.opened) {
         hooks_.ReportIconFileFailure(iconName, icons.openError);
-        return;
+    } else {
+        ShowReadReport(iconPath, icons, {});
     }
-    ShowReadReport(iconPath, icons, {});
+    // Without a file the list is empty, and the pages must let go of any list they held before.
     hooks_.HandIconsToPages();
+}
+
+void EditorCore::Restart() {
+    currentUnit = -1;
+    currentName = UpToFirstFullStop(UnitFileTable[0]);
+    hasFileName = false;
+    backups.Reset();
+    reported_.clear();
+    Startup();
 }
 
 bool EditorCore::NewData() {
@@ -354,6 +364,13 @@ bool EditorCore::NewData() {
 
 bool EditorCore::SaveAll() {
     if (!characterRecord) return true;
+    bool all = SaveTables();
+    if (currentUnit != -1) all &= SaveUnitTracked();
+    return all;
+}
+
+bool EditorCore::SaveTables() {
+    if (!characterRecord) return true;
     // Keeping another program's version of a table reads it again and binds the pages to it.
     auto reload = [this](void (EditorCore::*read)(), void (EditorCore::*takeBase)()) {
         return [this, read, takeBase] {
@@ -366,7 +383,6 @@ bool EditorCore::SaveAll() {
                            reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase));
     all &= SaveTracked(muaFile_, EncodeMuaFile(*muaTable),
                        reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase));
-    if (currentUnit != -1) all &= SaveUnitTracked();
     return all;
 }
 

@@ -116,9 +116,15 @@ public:
     void SaveUnitAs();
     void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
     void Startup();
+    // Start-up again in the working directory as it is now (another data folder): the run's state
+    // (current unit, names, backups, reports told) starts afresh.
+    void Restart();
     // Asks first; true when everything was reset.
     bool NewData();
-    // True when every file that needed it was written.
+    // The menu file and the magic file, each when it changed. True when nothing is left unsaved
+    // that the user wanted saved.
+    bool SaveTables();
+    // The two tables, then the current unit's file.
     bool SaveAll();
 
     // Blocks: allocated by Startup, never moved afterwards.

@@ -133,7 +133,7 @@ CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
     exchange_.Rows<MenuTable>(
         [this] { return table_; },
         {
-            {IDC_BUTTON_COUNT, &MenuTable::buttonCount, StoredWithin(1, kMaxButtons)},
+            {IDC_BUTTON_COUNT, &MenuTable::buttonCount, CountWithin(1, kMaxButtons)},
             {IDC_HEADER_RESERVED0, &MenuTable::reserved, 0},
             {IDC_HEADER_RESERVED1, &MenuTable::reserved, 1},
             {IDC_HEADER_RESERVED2, &MenuTable::reserved, 2},

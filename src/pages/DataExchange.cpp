@@ -214,10 +214,19 @@ void PageExchange::Connect(std::size_t index) {
     switch (row.kind.kind) {
         case RowKind::Int:
         case RowKind::Text:
-        case RowKind::Converted:
-            QObject::connect(As<QLineEdit>(row.controls[0], row.id, "an edit box"),
-                             &QLineEdit::textChanged, &page_, handler);
+        case RowKind::Converted: {
+            auto* edit = As<QLineEdit>(row.controls[0], row.id, "an edit box");
+            if (row.kind.appliesWhenDone) {
+                QObject::connect(edit, &QLineEdit::editingFinished, &page_, [this, index] {
+                    if (!running_ && rows_[index].pending) Handle(index);
+                });
+                QObject::connect(edit, &QLineEdit::textEdited, &page_,
+                                 [this, index] { rows_[index].pending = true; });
+            } else {
+                QObject::connect(edit, &QLineEdit::textChanged, &page_, handler);
+            }
             break;
+        }
         case RowKind::List:
             // activated: the user chose an entry; a selection made by the program is silent.
             QObject::connect(As<QComboBox>(row.controls[0], row.id, "a list"),
@@ -242,12 +251,19 @@ void PageExchange::Connect(std::size_t index) {
 
 void PageExchange::Handle(std::size_t index) {
     Row& row = rows_[index];
+    row.pending = false;
     if (std::holds_alternative<std::monostate>(row.locate())) return;
     if (!IsChoice(row.kind.kind) || row.kind.readsBoxes) Read();
     // A choice cannot hold a bad value: what the control shows now is stored.
     if (IsChoice(row.kind.kind)) Take(row);
     Store(row);
     if (row.after) row.after();
+}
+
+void PageExchange::ApplyPending() {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (rows_[i].pending && !running_) Handle(i);
+    }
 }
 
 void PageExchange::Notify(int controlId) {

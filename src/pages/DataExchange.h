@@ -85,6 +85,7 @@ struct RowKind {
     bool readsBoxes = false;         // List, CheckList, Radio: the handler reads the page first
     bool storesEveryCheck = false;   // CheckList: every change of a check mark stores the mask
     bool keepsUnlistedBits = false;  // CheckList: the field's bits without a line stay as stored
+    bool appliesWhenDone = false;    // Int: stored when its editing finishes, not at every key
     QString (*toText)(std::int32_t) = nullptr;  // Converted: the box's text for a value, and
     std::int32_t (*fromText)(const QString&) = nullptr;  // the value stored for the box's text
 
@@ -99,6 +100,13 @@ constexpr RowKind StoredWithin(std::int32_t lowest, std::int32_t highest) {
     RowKind k;
     k.lowest = lowest;
     k.highest = highest;
+    return k;
+}
+// A count box: stored within lowest .. highest as one change when its editing finishes (Enter,
+// the focus leaving it, or ApplyPending), so that typing "50" never acts on the 5 first.
+constexpr RowKind CountWithin(std::int32_t lowest, std::int32_t highest) {
+    RowKind k = StoredWithin(lowest, highest);
+    k.appliesWhenDone = true;
     return k;
 }
 // A drop-down list whose position p stores first + p; a value outside the list selects nothing.
@@ -218,6 +226,9 @@ public:
     // Runs a row's generic handler as its control's notification does (for a control the page
     // moved itself).
     void Notify(int controlId);
+    // Applies what was typed into count boxes whose editing has not finished yet (before the page
+    // is hidden, the unit switched, the data saved).
+    void ApplyPending();
     bool Running() const { return running_; }
 
     // Sets a row's page field to a value the page chose itself (a picked icon, a chosen file)
@@ -255,6 +266,7 @@ private:
         std::function<void()> after;
         std::int32_t value = 0;  // the page field of integer, list, check list and radio rows,
         QString text;            // and of text, converted and label rows
+        bool pending = false;    // a count box typed in whose editing has not finished
     };
 
     void AddRow(int id, RowKind kind, int textBytes, const ElementSelector* selector,

@@ -87,13 +87,13 @@ CLevelPro::CLevelPro(UserPrompts& prompts, QWidget* parent)
     // what was typed), and the spin buttons move within the count.
     exchange_.Rows<R>([this] { return record_; },
                       {
-                          {IDC_COMMAND_COUNT, &R::commandCount, StoredWithin(0, kMaxListEntries)},
+                          {IDC_COMMAND_COUNT, &R::commandCount, CountWithin(0, kMaxListEntries)},
                           {IDC_COMMAND_ENTRY, &R::commandButtonIndex, commands_},
                           {IDC_COMMAND_RESERVED0, &R::commandReserved, 0},
                           {IDC_COMMAND_RESERVED1, &R::commandReserved, 1},
                           {IDC_SUBMENU_RESERVED0, &R::subMenuReserved, 0},
                           {IDC_SUBMENU_RESERVED1, &R::subMenuReserved, 1},
-                          {IDC_SUBMENU_COUNT, &R::subMenuCount, StoredWithin(0, kMaxListEntries)},
+                          {IDC_SUBMENU_COUNT, &R::subMenuCount, CountWithin(0, kMaxListEntries)},
                           {IDC_SUBMENU_ENTRY, &R::subMenuButtonIndex, subMenus_},
                       });
     exchange_.Rows<LevelRecord>(

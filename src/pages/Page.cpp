@@ -57,6 +57,11 @@ CPage::CPage(const PageTemplate& tmpl, UserPrompts& prompts, QWidget* parent)
     hide();  // created hidden; the tab strip shows one page at a time
 }
 
+void CPage::hideEvent(QHideEvent* event) {
+    if (IsBound()) exchange_.ApplyPending();
+    QWidget::hideEvent(event);
+}
+
 QScrollArea* CPage::scrollArea() const {
     return scroller_;
 }

@@ -74,6 +74,8 @@ public:
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // A count typed but not yet applied is applied when the page goes out of sight.
+    void hideEvent(QHideEvent* event) override;
     // The content was resized with the page (never below the template's size).
     virtual void ContentResized() {}
 

@@ -24,6 +24,8 @@ public:
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;
     // A file-open dialog, as SaveFileName.
     virtual std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) = 0;
+    // A folder dialog starting in `offered`; the chosen folder, or nothing when cancelled.
+    virtual std::optional<QString> ChooseFolder(QWidget* parent, const QString& offered) = 0;
 };
 
 }  // namespace vud

@@ -28,7 +28,7 @@ TEST_F(StartupTest, WithoutDataFilesRunsOnDefaultsAndSaveAllCreatesThem) {
 
     EXPECT_THAT(hooks_.events,
                 ElementsAre(Missing(base_ + "H_Peasant.vud"), Title("H_Peasant.vud"), "bind pages",
-                            "show first sheet", "icon file failure: MenuIcon.ure"));
+                            "show first sheet", "icon file failure: MenuIcon.ure", "hand icons"));
     hooks_.events.clear();
     EXPECT_TRUE(core_.SaveAll());
     EXPECT_TRUE(fs::is_empty(dir_)) << "nothing was changed: an empty folder stays empty";

@@ -72,6 +72,37 @@ protected:
     CButtonPro page;
 };
 
+// The count applies when its editing finishes, as one change: "50" typed on button 22 of 48 never
+// acts on the 5 first; Tab applies it; "5" then moves to the last button in use.
+TEST_F(ButtonPage, TheCountAppliesWhenItsEditingFinishes) {
+    table.buttonCount = 48;
+    page.Bind(&table);
+    page.show();
+    page.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    GoTo(21);
+    QLineEdit* count = Edit(B::IDC_BUTTON_COUNT);
+    count->setFocus();
+    TypeOver(count, QStringLiteral("50"));
+    EXPECT_EQ(table.buttonCount, 48);
+    EXPECT_EQ(page.current(), 21);
+    EXPECT_EQ(Caption(), QStringLiteral("Button 22/48"));
+    QTest::keyClick(count, Qt::Key_Tab);
+    EXPECT_EQ(table.buttonCount, 50);
+    EXPECT_EQ(Caption(), QStringLiteral("Button 22/50"));
+
+    count->setFocus();
+    TypeOver(count, QStringLiteral("5"));
+    EXPECT_EQ(page.current(), 21);
+    page.exchange().ApplyPending();  // as hiding the page or a save does
+    EXPECT_EQ(table.buttonCount, 5);
+    EXPECT_EQ(Caption(), QStringLiteral("Button 5/5"));
+    TypeCount(count, QStringLiteral("22"));  // a count equal to the current button's number
+    GoTo(21);
+    TypeCount(count, QStringLiteral("21"));
+    EXPECT_EQ(Caption(), QStringLiteral("Button 21/21")) << "the current button is beyond it";
+}
+
 TEST_F(ButtonPage, ShowsTheHeaderAndTheFirstButton) {
     EXPECT_EQ(Caption(), QStringLiteral("Button 1/5"));
     EXPECT_EQ(Text(B::IDC_BUTTON_COUNT), QStringLiteral("5"));
@@ -94,7 +125,7 @@ TEST_F(ButtonPage, BeforeBindingTheCaptionIsButtonOneOfOne) {
     EXPECT_EQ(test::Caption(unbound, B::IDC_BUTTON_GROUP), QStringLiteral("Button 1/1"));
     test::Click(unbound, B::IDC_ADD_BUTTON);
     test::Click(unbound, B::IDC_NEXT);
-    TypeOver(unbound.Control<QLineEdit>(B::IDC_BUTTON_COUNT), QStringLiteral("4"));
+    TypeCount(unbound.Control<QLineEdit>(B::IDC_BUTTON_COUNT), QStringLiteral("4"));
     EXPECT_EQ(test::Caption(unbound, B::IDC_BUTTON_GROUP), QStringLiteral("Button 1/1"));
 }
 
@@ -262,20 +293,20 @@ TEST_F(ButtonPage, BackAndNextStopAtTheFirstAndTheLastButton) {
 
 TEST_F(ButtonPage, ACountBelowOneShowsAndStoresOne) {
     GoTo(3);
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("0"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("0"));
     EXPECT_EQ(Text(B::IDC_BUTTON_COUNT), QStringLiteral("1"));
     EXPECT_EQ(table.buttonCount, 1);
     EXPECT_EQ(page.current(), 0);
     EXPECT_EQ(Caption(), QStringLiteral("Button 1/1"));
     EXPECT_EQ(Text(B::IDC_BUTTON_INDEX_ID), QStringLiteral("1000"));
-    TypeNumber(Edit(B::IDC_BUTTON_COUNT), -7);
+    TypeCountNumber(Edit(B::IDC_BUTTON_COUNT), -7);
     EXPECT_EQ(table.buttonCount, 1);
     EXPECT_EQ(Text(B::IDC_BUTTON_COUNT), QStringLiteral("1"));
 }
 
 TEST_F(ButtonPage, LoweringTheCountBelowTheCurrentButtonShowsTheNewLastOne) {
     GoTo(4);
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("3"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("3"));
     EXPECT_EQ(table.buttonCount, 3);
     EXPECT_EQ(page.current(), 2);
     EXPECT_EQ(Caption(), QStringLiteral("Button 3/3"));
@@ -284,7 +315,7 @@ TEST_F(ButtonPage, LoweringTheCountBelowTheCurrentButtonShowsTheNewLastOne) {
     EXPECT_EQ(List(B::IDC_COMPARE_OP1)->currentIndex(), Button(2).compareOp1 + 1);
 
     // Raising it keeps the button shown and brings the others back as they were.
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("5"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("5"));
     EXPECT_EQ(Caption(), QStringLiteral("Button 3/5"));
     Click(B::IDC_NEXT);
     Click(B::IDC_NEXT);
@@ -292,11 +323,11 @@ TEST_F(ButtonPage, LoweringTheCountBelowTheCurrentButtonShowsTheNewLastOne) {
 }
 
 TEST_F(ButtonPage, TheCountStaysWithinTheTablesThousandButtons) {
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("1001"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("1001"));
     EXPECT_EQ(table.buttonCount, 1000);
     EXPECT_EQ(Text(B::IDC_BUTTON_COUNT), QStringLiteral("1000"));
     EXPECT_EQ(Caption(), QStringLiteral("Button 1/1000"));
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("99999999999"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("99999999999"));
     EXPECT_EQ(table.buttonCount, 1000);
 
     Click(B::IDC_ADD_BUTTON);
@@ -304,7 +335,7 @@ TEST_F(ButtonPage, TheCountStaysWithinTheTablesThousandButtons) {
     EXPECT_EQ(page.current(), 0);
     EXPECT_EQ(Caption(), QStringLiteral("Button 1/1000"));
 
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("999"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("999"));
     Click(B::IDC_ADD_BUTTON);
     EXPECT_EQ(Caption(), QStringLiteral("Button 1000/1000"));
     EXPECT_EQ(Text(B::IDC_CMD_INFO), QStringLiteral("info 1000"));
@@ -316,7 +347,7 @@ TEST_F(ButtonPage, TheCountStaysWithinTheTablesThousandButtons) {
 }
 
 TEST_F(ButtonPage, AddButtonShowsTheNewLastButtonAsItsRecordHoldsIt) {
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("3"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("3"));
     Click(B::IDC_ADD_BUTTON);
     EXPECT_EQ(table.buttonCount, 4);
     EXPECT_EQ(page.current(), 3);
@@ -436,7 +467,7 @@ TEST_F(ButtonPage, AnEditStoresOnlyWhenNoBoxBeforeItInTheOrderHoldsBadText) {
     }
     // The count box comes first: bad text anywhere else leaves it working.
     TypeOver(Edit(B::IDC_HEADER_RESERVED0), QStringLiteral("x"));
-    TypeOver(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("2"));
+    TypeCount(Edit(B::IDC_BUTTON_COUNT), QStringLiteral("2"));
     EXPECT_EQ(table.buttonCount, 2);
 }
 

@@ -90,14 +90,14 @@ TEST_F(CommonPage, CountsAreStoredWithinOneToThirtyWhileTheBoxKeepsTheText) {
     };
     for (int id : {CCommonPro::IDC_NUMBER_OF_GRADE, CCommonPro::IDC_NUMBER_OF_LEVEL}) {
         for (const Case& c : {Case{"0", 1}, Case{"12", 12}, Case{"45", 30}, Case{"30", 30}}) {
-            TypeOver(Edit(id), QString::fromUtf8(c.typed));
+            TypeCount(Edit(id), QString::fromUtf8(c.typed));
             const std::int32_t stored =
                 id == CCommonPro::IDC_NUMBER_OF_GRADE ? record.numberOfGrade : record.numberOfLevel;
             EXPECT_EQ(stored, c.stored) << id << " typed " << c.typed;
             EXPECT_EQ(Edit(id)->text(), QString::fromUtf8(c.typed));
         }
     }
-    test::TypeNumber(Edit(CCommonPro::IDC_NUMBER_OF_GRADE), -3);
+    test::TypeCountNumber(Edit(CCommonPro::IDC_NUMBER_OF_GRADE), -3);
     EXPECT_EQ(Edit(CCommonPro::IDC_NUMBER_OF_GRADE)->text(), QStringLiteral("-3"));
     EXPECT_EQ(record.numberOfGrade, 1);
     page.Bind(&record);

@@ -120,7 +120,7 @@ TEST_F(FolderSafety, AnUnreadableUnitFileIsKeptUnlessTheUserSaysReplace) {
     EXPECT_EQ(prompts.messages,
               QStringList{QStringLiteral("\"%1\" 화일을 읽을 수 없어요.").arg(path)});
     EXPECT_EQ(prompts.details, QStringList{QStringLiteral("unknown version 7")});
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Footman.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Footman.vud")));
 
     dlg->close();
     ASSERT_EQ(prompts.questions.size(), 1);

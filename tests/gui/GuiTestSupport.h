@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QInputMethodEvent>
 #include <QLabel>
@@ -66,6 +67,13 @@ public:
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override {
         return SaveFileName(parent, filter);
     }
+    std::optional<QString> ChooseFolder(QWidget*, const QString& offered) override {
+        offeredFolders.push_back(offered);
+        if (folders.empty()) return std::nullopt;
+        QString folder = folders.front();
+        folders.pop_front();
+        return folder;
+    }
 
     QStringList messages;
     QStringList details;  // the detail of each message, empty when it had none
@@ -73,7 +81,14 @@ public:
     std::deque<bool> answers;  // answers of the questions; the default when empty
     QStringList filters;
     std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
+    QStringList offeredFolders;     // where each folder dialog started
+    std::deque<QString> folders;    // answers of the folder dialogs; cancelled when empty
 };
+
+// The main window's title for a file shown, with the data folder (the working directory) named.
+inline QString WindowTitle(const QString& file) {
+    return QStringLiteral("VudTool - \"%1\" — %2").arg(file, QDir::current().dirName());
+}
 
 // A fresh folder that is the working directory for the test's lifetime.
 class TempWorkDir : public TempDir {
@@ -142,6 +157,16 @@ inline void Wheel(QWidget* over, int delta, Qt::ScrollPhase phase = Qt::NoScroll
     QSpontaneKeyEvent::setSpontaneous(&event);
     // notify keeps the event spontaneous, as QTest does for its key and mouse events.
     QApplication::instance()->notify(top->windowHandle(), &event);
+}
+
+// A count typed into its box and applied with Enter, as a count applies when its editing ends.
+inline void TypeCount(QLineEdit* edit, const QString& text) {
+    TypeOver(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+inline void TypeCountNumber(QLineEdit* edit, int value) {
+    TypeNumber(edit, value);
+    QTest::keyClick(edit, Qt::Key_Return);
 }
 
 // Text committed by an input method, the way Korean is typed.

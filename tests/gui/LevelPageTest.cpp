@@ -177,7 +177,7 @@ TEST_F(LevelPage, TheSpinWalksTheListAndTheEntryBoxEditsIt) {
 TEST_F(LevelPage, ALowerCountKeepsThePositionUntilTheSpinMoves) {
     for (const ListCase& c : kLists) {
         for (int i = 0; i < 6; ++i) SpinUp(c.spin);
-        TypeOver(Edit(c.count), QStringLiteral("3"));
+        TypeCount(Edit(c.count), QStringLiteral("3"));
         EXPECT_EQ(record.*c.countField, 3);
         EXPECT_EQ(Text(c.label), QStringLiteral("07"));
         SpinUp(c.spin);
@@ -191,7 +191,7 @@ TEST_F(LevelPage, ALowerCountKeepsThePositionUntilTheSpinMoves) {
 
 TEST_F(LevelPage, CountsAreStoredWithinZeroToAThousandAndPositionsStayInTheList) {
     for (const ListCase& c : kLists) {
-        TypeOver(Edit(c.count), QStringLiteral("5000"));
+        TypeCount(Edit(c.count), QStringLiteral("5000"));
         EXPECT_EQ(record.*c.countField, kMaxListEntries);
         EXPECT_EQ(Text(c.count), QStringLiteral("5000"));
         page.Control<CSpinButton>(c.spin)->SetPos(kMaxListEntries - 1);
@@ -200,7 +200,7 @@ TEST_F(LevelPage, CountsAreStoredWithinZeroToAThousandAndPositionsStayInTheList)
         EXPECT_EQ(Text(c.label), QStringLiteral("1000"));
         EXPECT_EQ(Text(c.entry), QString::number(c.firstEntry + 999));
 
-        TypeOver(Edit(c.count), QStringLiteral("0"));
+        TypeCount(Edit(c.count), QStringLiteral("0"));
         EXPECT_EQ(record.*c.countField, 0);
         SpinDown(c.spin);
         EXPECT_EQ(Text(c.label), QStringLiteral("01"));
@@ -208,7 +208,7 @@ TEST_F(LevelPage, CountsAreStoredWithinZeroToAThousandAndPositionsStayInTheList)
         EXPECT_EQ(Text(c.label), QStringLiteral("01"));
         SpinUp(c.spin);
         EXPECT_EQ(Text(c.label), QStringLiteral("01")) << "a count of 0 leaves only entry 1";
-        test::TypeNumber(Edit(c.count), -9);
+        test::TypeCountNumber(Edit(c.count), -9);
         EXPECT_EQ(record.*c.countField, 0);
     }
 }

@@ -22,6 +22,7 @@
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
 #include "data/MenuFile.h"
+#include "data/MenuTable.h"
 #include "data/MuaFile.h"
 #include "data/SpriteWriter.h"
 #include "icons/GradeSelFaceView.h"
@@ -130,7 +131,7 @@ protected:
 };
 
 TEST_F(MainWindow, StartsOnUnitZeroWithTheCommonPageShown) {
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
     EXPECT_FALSE(dlg->windowIcon().isNull()) << "the icon resource is linked in";
     const QStringList captions = {QStringLiteral("Common"),      QStringLiteral("Grade"),
@@ -149,8 +150,7 @@ TEST_F(MainWindow, StartsOnUnitZeroWithTheCommonPageShown) {
 
 TEST_F(MainWindow, ChoosingAUnitSavesThePreviousOneAndLoadsTheChosenOne) {
     QTest::keyClick(IdList(), Qt::Key_Down);
-    EXPECT_EQ(dlg->windowTitle(),
-              QStringLiteral("VudTool - \"%1\"").arg(QString::fromUtf8(UnitFileTable[1])));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QString::fromUtf8(UnitFileTable[1])));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("2222"));
 
     TypeOver(CommonEdit(CCommonPro::IDC_POWER_GAGE), QStringLiteral("3333"));
@@ -158,7 +158,7 @@ TEST_F(MainWindow, ChoosingAUnitSavesThePreviousOneAndLoadsTheChosenOne) {
 
     QTest::keyClick(IdList(), Qt::Key_Home);  // "ID_HUMAN_PEASANT"
     ASSERT_EQ(IdList()->currentText(), QStringLiteral("ID_HUMAN_PEASANT"));
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
     const CharacterRecord saved = test::ReadUnit(UnitFileTable[1]);
     EXPECT_EQ(saved.powerGage, 3333);
@@ -223,7 +223,7 @@ TEST_F(MainWindow, AFocusedListTakesTheWheelItselfOnePerNotch) {
     IdList()->setFocus();
     test::Wheel(IdList(), 120);
     EXPECT_EQ(IdList()->currentIndex(), 0);
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
 }
 
@@ -231,7 +231,7 @@ TEST_F(MainWindow, AUnitWithoutAFileKeepsThePreviousValuesUnderTheNewId) {
     QTest::keyClick(IdList(), Qt::Key_End);  // ID 111 has no file name
     EXPECT_EQ(IdList()->currentIndex(), 111);
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QString()));
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].endsWith(QStringLiteral("화일이 없어용.")));
 }
@@ -259,7 +259,7 @@ TEST_F(MainWindow, EnterAndEscapeChangeNothingOnAnyPage) {
 // pressed by Enter or the space bar.
 TEST_F(MainWindow, EnterAtLevelTwoStaysOnLevelTwo) {
     Activate();
-    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("3"));
+    TypeCount(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("3"));
     ClickTab(2);
     CLevelPro* level = dlg->levelPage();
     ASSERT_TRUE(level->isVisible());
@@ -302,7 +302,7 @@ TEST_F(MainWindow, EnterInAListChangesNothing) {
     IdList()->setFocus();
     for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) QTest::keyClick(IdList(), key);
     EXPECT_EQ(IdList()->currentIndex(), 0);
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
     EXPECT_TRUE(dlg->commonPage()->isVisible());
 }
 
@@ -310,7 +310,7 @@ TEST_F(MainWindow, EnterInAListChangesNothing) {
 // there (no box of the new page holds the focus with its text selected).
 TEST_F(MainWindow, ShowingAPageLeavesItsBoxesAlone) {
     Activate();
-    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("2"));
+    TypeCount(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("2"));
     QLineEdit* power = CommonEdit(CCommonPro::IDC_POWER_GAGE);
     power->setFocus();
     ClickTab(2);
@@ -327,7 +327,7 @@ TEST_F(MainWindow, ShowingAPageLeavesItsBoxesAlone) {
 TEST_F(MainWindow, CtrlTabReachesTheLevelPage) {
     Activate();
     CommonEdit(CCommonPro::IDC_LOAD)->setFocus();
-    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("4"));
+    TypeCount(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("4"));
     QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(Focus(), Qt::Key_Tab, Qt::ControlModifier);
     QCoreApplication::processEvents();
@@ -522,15 +522,33 @@ TEST_F(MainWindow, RightClickAnywhereOpensTheFileMenuAndTheMenuKeyToo) {
     ASSERT_NE(OpenContextMenu(dlg->commonPage(), QContextMenuEvent::Keyboard), nullptr);
     QApplication::activePopupWidget()->close();
     ASSERT_NE(OpenContextMenu(dlg.get(), QContextMenuEvent::Mouse), nullptr);
+    QApplication::activePopupWidget()->close();
 }
 
-TEST_F(MainWindow, OpenDoesNothingAndAboutOpensTheAboutBox) {
-    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("5"));
-    MenuItem(QStringLiteral("&Open\tCtrl+O"))->trigger();
-    EXPECT_EQ(dlg->core().characterRecord->load, 5);
-    EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_TRUE(prompts.filters.isEmpty());
+// In a box, the context-menu key and Shift+F10 open the File menu too, at the box, rather than
+// the box's own edit menu.
+TEST_F(MainWindow, TheMenuKeyAndShiftF10InABoxOpenTheFileMenuAtTheBox) {
+    Activate();
+    QLineEdit* box = CommonEdit(CCommonPro::IDC_LOAD);
+    box->setFocus();
+    for (int way = 0; way < 2; ++way) {
+        SCOPED_TRACE(way == 0 ? "menu key" : "Shift+F10");
+        QMenu* menu = nullptr;
+        if (way == 0) {
+            menu = OpenContextMenu(box, QContextMenuEvent::Keyboard);
+        } else {
+            QTest::keyClick(box, Qt::Key_F10, Qt::ShiftModifier);
+            menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        }
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().size(), kMenuTexts.size());
+        EXPECT_EQ(menu->actions()[0]->text(), kMenuTexts[0]);
+        EXPECT_LE((menu->pos() - box->mapToGlobal(QPoint(0, box->height()))).manhattanLength(), 4);
+        menu->close();
+    }
+}
 
+TEST_F(MainWindow, AboutOpensTheAboutBox) {
     MenuItem(QStringLiteral("VudTool 정보(&A)..."))->trigger();
     auto* about = dlg->findChild<CAboutDlg*>();
     ASSERT_NE(about, nullptr);
@@ -547,20 +565,83 @@ TEST_F(MainWindow, OpenDoesNothingAndAboutOpensTheAboutBox) {
     EXPECT_TRUE(dlg->isVisible());
 }
 
-TEST_F(MainWindow, CtrlSSavesTheUnitWhileCtrlOAndCtrlNDoNothing) {
+// A count typed but not yet applied belongs to the unit being left: a unit switch, Ctrl+S and
+// closing apply it first.
+TEST_F(MainWindow, ACountTypedIsAppliedBeforeASwitchASaveAndClosing) {
     Activate();
+    QLineEdit* grades = CommonEdit(CCommonPro::IDC_NUMBER_OF_GRADE);
+    grades->setFocus();
+    TypeOver(grades, QStringLiteral("4"));
+    test::Wheel(CommonEdit(CCommonPro::IDC_LOAD), -120);
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).numberOfGrade, 4);
+
+    grades->setFocus();
+    TypeOver(grades, QStringLiteral("3"));
+    QTest::keyClick(grades, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[1]).numberOfGrade, 3);
+
+    grades->setFocus();
+    TypeOver(grades, QStringLiteral("2"));
+    dlg->close();
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[1]).numberOfGrade, 2);
+}
+
+// Ctrl+S saves the unit as Save does and the tables that changed as closing does; Ctrl+N is New,
+// with its question.
+TEST_F(MainWindow, CtrlSSavesTheUnitAndTheChangedTablesAndCtrlNIsNew) {
+    Activate();
+    auto* buttons = dlg->PageOf<CButtonPro>();
+    TypeOver(buttons->Control<QLineEdit>(CButtonPro::IDC_GOLD), QStringLiteral("75"));
     QLineEdit* load = CommonEdit(CCommonPro::IDC_LOAD);
     load->setFocus();
     TypeOver(load, QStringLiteral("42"));
-    QTest::keyClick(load, Qt::Key_O, Qt::ControlModifier);
     QTest::keyClick(load, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(dlg->core().characterRecord->load, 42) << "Ctrl+N does not reset the data";
+    ASSERT_EQ(prompts.questions.size(), 1);
+    EXPECT_TRUE(prompts.questions[0].startsWith(QStringLiteral("모든 데이터를 새로 만들까요?")));
+    EXPECT_EQ(dlg->core().characterRecord->load, 42) << "cancelled: nothing reset";
     EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 1);
 
     QTest::keyClick(load, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 42);
+    MenuTable menu;
+    InitMenuTable(menu);
+    ASSERT_TRUE(LoadMenuFile(kMenuFileName, menu).opened);
+    EXPECT_EQ(menu.buttons[0].gold, 75);
+    EXPECT_FALSE(fs::exists("QovMUA.jtp")) << "the magic file did not change";
     EXPECT_TRUE(prompts.messages.isEmpty());
     EXPECT_TRUE(prompts.filters.isEmpty()) << "the unit has a file name: Save does not ask";
+}
+
+// Open saves as closing does, asks for the folder (offering the one used last), and starts on the
+// chosen one: its tables, its first unit, its name in the title.
+TEST_F(MainWindow, OpenSavesThenStartsOnTheChosenFolder) {
+    const fs::path other = dir.path() / "other";
+    fs::create_directory(other);
+    test::WriteUnit(other / UnitFileTable[0], test::MakeRecord(0, 7777));
+    MenuTable menu;
+    InitMenuTable(menu);
+    menu.buttonCount = 6;
+    ASSERT_TRUE(SaveMenuFile(other / kMenuFileName, menu).ok);
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("5"));
+
+    MenuItem(QStringLiteral("&Open\tCtrl+O"))->trigger();  // cancelled: everything stays
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 5) << "saved as on closing";
+    EXPECT_EQ(prompts.offeredFolders.size(), 1);
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
+
+    prompts.folders.push_back(QString::fromStdString(other.string()));
+    Activate();
+    QTest::keyClick(dlg.get(), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(fs::current_path(), other);
+    EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("7777"));
+    EXPECT_EQ(dlg->core().menuTable->buttonCount, 6);
+    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\" — other"));
+    EXPECT_TRUE(fs::exists(other / ".vudtool.lock"));
+
+    // The next Open offers the folder chosen last.
+    MenuItem(QStringLiteral("&Open\tCtrl+O"))->trigger();
+    ASSERT_EQ(prompts.offeredFolders.size(), 3);
+    EXPECT_EQ(prompts.offeredFolders[2], QString::fromStdString(other.string()));
 }
 
 TEST_F(MainWindow, SaveAsAsksWithTheUnitFileFilterAndWrites) {
@@ -584,7 +665,7 @@ TEST_F(MainWindow, NewAsksFirstAndResetsThePages) {
     prompts.answers = {true};
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("0"));
-    EXPECT_EQ(dlg->windowTitle(), QStringLiteral("VudTool - \"H_Peasant.vud\""));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
 }
 
 // The magic file as the window writes it: counts and entries at their file offsets.
@@ -662,7 +743,7 @@ TEST_F(MainWindow, NewThenCloseWritesTheDefaultTablesWithThePagesCounts) {
 }
 
 TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheLevelPage) {
-    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("3"));
+    TypeCount(CommonEdit(CCommonPro::IDC_NUMBER_OF_LEVEL), QStringLiteral("3"));
     auto* caption = dlg->levelPage()->Control<QGroupBox>(CLevelPro::IDC_LEVEL_GROUP);
     EXPECT_EQ(caption->title(), QStringLiteral("Level 1/1"));
     QCoreApplication::postEvent(dlg.get(), new QEvent(kSheetShownEvent));
@@ -671,7 +752,7 @@ TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheLevelPage) {
 }
 
 TEST_F(MainWindow, TheSheetShownNoticeIsRelayedToTheGradePage) {
-    TypeOver(CommonEdit(CCommonPro::IDC_NUMBER_OF_GRADE), QStringLiteral("4"));
+    TypeCount(CommonEdit(CCommonPro::IDC_NUMBER_OF_GRADE), QStringLiteral("4"));
     auto* grade = dlg->PageOf<CGradePro>();
     ASSERT_NE(grade, nullptr);
     EXPECT_EQ(dlg->page(1), grade) << "the second sheet";

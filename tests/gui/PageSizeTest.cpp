@@ -1,10 +1,12 @@
 // The editor at every size: a page smaller than its template scrolls so that every control can be
 // reached, nothing scrolls when the page fits, and the first window holds the largest template
 // where the screen allows.
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionFrame>
 #include <fstream>
 #include <memory>
 
@@ -16,6 +18,7 @@
 #include "icons/GradeSelFaceView.h"
 #include "pages/ButtonPro.h"
 #include "pages/CommonPro.h"
+#include "pages/GradePro.h"
 #include "pages/ObjectTypeData.h"
 #include "sheets/ControlId.h"
 
@@ -143,6 +146,33 @@ TEST_F(PageSize, TheLastCheckLineAndTheLastIconAreClickedInASmallWindow) {
     QTest::mouseMove(picker->viewport(), at);
     QTest::mouseClick(picker->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(dlg->core().menuTable->buttons[0].imageIndex, lastIcon);
+}
+
+// Every edit box of every page has room for five digits and a minus sign in its font; a box that
+// loses the focus shows the start of its text.
+TEST_F(PageSize, NumberBoxesShowFiveDigitsAndASignAndTheStartOfTheirText) {
+    for (int i = 0; i < 8; ++i) {
+        CPage* page = dlg->page(i);
+        for (QLineEdit* edit : page->content()->findChildren<QLineEdit*>()) {
+            if (ControlId(edit) == kNoControlId) continue;  // a list's own box
+            QStyleOptionFrame option;
+            option.initFrom(edit);
+            option.lineWidth =
+                edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+            const int room =
+                edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).width() -
+                4;
+            EXPECT_LE(edit->fontMetrics().horizontalAdvance(QStringLiteral("-88888")), room)
+                << page->windowTitle().toStdString() << ' ' << ControlId(edit);
+        }
+    }
+    CPage* grade = ShowPage(1);
+    auto* box = grade->Control<QLineEdit>(CGradePro::IDC_GROUND_ATTACK_POINT1);
+    box->setFocus();
+    TypeOver(box, QStringLiteral("1234567890"));
+    EXPECT_EQ(box->cursorPosition(), 10);
+    grade->Control(CGradePro::IDC_IMAGE_FILE)->setFocus();
+    EXPECT_EQ(box->cursorPosition(), 0) << "the leading digits in view";
 }
 
 // The first window holds the largest template when the screen has room for it, and stays within
