@@ -81,6 +81,46 @@ bool IsBuilding(std::string_view idName) {
                        [&](const char* w) { return Contains(idName, w); });
 }
 
+struct ButtonPlan {
+    const char* info;
+    char hotkey;  // 0: none
+    int command;
+};
+
+constexpr ButtonPlan kButtons[] = {
+    {"이동 (Move)", 'M', 1},        {"정지 (Stop)", 'S', 2},          {"공격 (Attack)", 'A', 3},
+    {"순찰 (Patrol)", 'P', 4},      {"위치 고수 (Hold)", 'H', 5},     {"건설 (Build)", 'B', 6},
+    {"수리 (Repair)", 'R', 7},      {"채집 (Harvest)", 'G', 8},       {"취소 (Cancel)", 0, 9},
+    {"농부 훈련", 'P', 10},         {"보병 훈련", 'F', 10},           {"궁수 훈련", 'A', 10},
+    {"기사 훈련", 'K', 10},         {"사제 훈련", 'P', 10},           {"마법사 훈련", 'W', 10},
+    {"투석기 제작", 'C', 10},       {"임프 소환", 'I', 10},           {"오크 전사 훈련", 'O', 10},
+    {"트롤 훈련", 'T', 10},         {"주술사 훈련", 'S', 10},         {"마을회관 건설", 'H', 11},
+    {"농장 건설", 'F', 11},         {"병영 건설", 'B', 11},           {"대장간 건설", 'S', 11},
+    {"교회 건설", 'C', 11},         {"마법탑 건설", 'M', 11},         {"감시탑 건설", 'T', 11},
+    {"성벽 건설", 'W', 11},         {"무기 강화 1", 'W', 12},         {"무기 강화 2", 'W', 12},
+    {"갑옷 강화 1", 'A', 12},       {"갑옷 강화 2", 'A', 12},         {"화살 강화", 'R', 12},
+    {"방패 강화", 'D', 12},         {"신속 (Haste)", 'H', 13},        {"둔화 (Slow)", 'L', 13},
+    {"치유 (Heal)", 'E', 13},       {"화염구 (Fireball)", 'F', 13},   {"번개 (Lightning)", 'L', 13},
+    {"눈보라 (Blizzard)", 'B', 13}, {"투명 (Invisibility)", 'I', 13}, {"축복 (Bless)", 'B', 13},
+    {"저주 (Curse)", 'C', 13},      {"은신 (Stealth)", 'S', 14},      {"돌격 (Charge)", 'C', 14},
+    {"Unload all", 'U', 15},        {"Rally point", 'Y', 16},         {"Self destruct", 0, 17},
+};
+constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
+
+// A list's entry: the planned button, or the first after it whose hot key the list does not use
+// yet, so that no two buttons of one list share a hot key.
+int WithOwnHotkey(int planned, const std::int32_t* list, int used, int buttonCount) {
+    for (int step = 0; step < buttonCount; ++step) {
+        const int b = (planned + step) % buttonCount;
+        const char key = kButtons[b].hotkey;
+        bool clash = false;
+        for (int k = 0; k < used && !clash; ++k)
+            clash = key != 0 && list[k] != b && kButtons[list[k]].hotkey == key;
+        if (!clash) return b;
+    }
+    return planned;
+}
+
 void MakeUnit(int id, int buttonCount, int iconCount, CharacterRecord& r) {
     InitCharacterRecord(r);
     Dice dice(static_cast<std::uint32_t>(id) + 1);
@@ -180,38 +220,15 @@ void MakeUnit(int id, int buttonCount, int iconCount, CharacterRecord& r) {
 
     r.commandCount = building ? dice.Roll(2, 6) : dice.Roll(4, 9);
     for (int i = 0; i < r.commandCount; ++i)
-        r.commandButtonIndex[i] = building ? (12 + id + i * 3) % buttonCount
-                                           : (i < 4 ? i : (id * 2 + i * 5) % buttonCount);
+        r.commandButtonIndex[i] =
+            WithOwnHotkey(building ? (12 + id + i * 3) % buttonCount
+                                   : (i < 4 ? i : (id * 2 + i * 5) % buttonCount),
+                          r.commandButtonIndex, i, buttonCount);
     r.subMenuCount = building || Contains(name, "PEASANT") ? dice.Roll(2, 5) : dice.Roll(0, 1);
     for (int i = 0; i < r.subMenuCount; ++i)
-        r.subMenuButtonIndex[i] = (20 + id + i * 2) % buttonCount;
+        r.subMenuButtonIndex[i] =
+            WithOwnHotkey((20 + id + i * 2) % buttonCount, r.subMenuButtonIndex, i, buttonCount);
 }
-
-struct ButtonPlan {
-    const char* info;
-    char hotkey;  // 0: none
-    int command;
-};
-
-constexpr ButtonPlan kButtons[] = {
-    {"이동 (Move)", 'M', 1},        {"정지 (Stop)", 'S', 2},          {"공격 (Attack)", 'A', 3},
-    {"순찰 (Patrol)", 'P', 4},      {"위치 고수 (Hold)", 'H', 5},     {"건설 (Build)", 'B', 6},
-    {"수리 (Repair)", 'R', 7},      {"채집 (Harvest)", 'G', 8},       {"취소 (Cancel)", 0, 9},
-    {"농부 훈련", 'P', 10},         {"보병 훈련", 'F', 10},           {"궁수 훈련", 'A', 10},
-    {"기사 훈련", 'K', 10},         {"사제 훈련", 'P', 10},           {"마법사 훈련", 'W', 10},
-    {"투석기 제작", 'C', 10},       {"임프 소환", 'I', 10},           {"오크 전사 훈련", 'O', 10},
-    {"트롤 훈련", 'T', 10},         {"주술사 훈련", 'S', 10},         {"마을회관 건설", 'H', 11},
-    {"농장 건설", 'F', 11},         {"병영 건설", 'B', 11},           {"대장간 건설", 'S', 11},
-    {"교회 건설", 'C', 11},         {"마법탑 건설", 'M', 11},         {"감시탑 건설", 'T', 11},
-    {"성벽 건설", 'W', 11},         {"무기 강화 1", 'W', 12},         {"무기 강화 2", 'W', 12},
-    {"갑옷 강화 1", 'A', 12},       {"갑옷 강화 2", 'A', 12},         {"화살 강화", 'R', 12},
-    {"방패 강화", 'D', 12},         {"신속 (Haste)", 'H', 13},        {"둔화 (Slow)", 'L', 13},
-    {"치유 (Heal)", 'E', 13},       {"화염구 (Fireball)", 'F', 13},   {"번개 (Lightning)", 'L', 13},
-    {"눈보라 (Blizzard)", 'B', 13}, {"투명 (Invisibility)", 'I', 13}, {"축복 (Bless)", 'B', 13},
-    {"저주 (Curse)", 'C', 13},      {"은신 (Stealth)", 'S', 14},      {"돌격 (Charge)", 'C', 14},
-    {"Unload all", 'U', 15},        {"Rally point", 'Y', 16},         {"Self destruct", 0, 17},
-};
-constexpr int kButtonCount = static_cast<int>(std::size(kButtons));
 
 void MakeMenu(int iconCount, MenuTable& t) {
     InitMenuTable(t);

@@ -44,7 +44,10 @@ const char kLintUsage[] =
     "    joinOp3 0 to 1, cmdHotkey -1 to 25;\n"
     "  - 'missing': a unit of the table (or one of the three fixed files) without a file;\n"
     "  - 'not a unit of the table': a .vud file that no row names;\n"
-    "  - two or more files of one unit whose names differ only in letter case (each named).\n"
+    "  - two or more files of one unit whose names differ only in letter case (each named);\n"
+    "  - buttons of one unit's command list (or of its sub-menu list) that share a hot key:\n"
+    "    'FILE: commandButtonIndex: buttons 3 and 13 share hot key K', buttons numbered as the\n"
+    "    Button page numbers them.\n"
     "Exits 0 with no finding, 1 with findings, 2 when DIR cannot be read.\n";
 
 namespace {
@@ -205,6 +208,18 @@ private:
                 *iconCount_ += static_cast<std::int64_t>(group.at("frames").size());
             return;
         }
+        if (format == Format::Menu) {
+            // Only the buttons the file holds whole: those after where it ends are defaults.
+            std::int64_t held = std::clamp(l.menu->buttonCount, 0, kMaxButtons);
+            for (const ReadIssue& issue : l.report.issues) {
+                if (issue.kind == ReadIssueKind::EndsEarly)
+                    held = std::min<std::int64_t>(
+                        held, std::max<std::int64_t>(0, (std::int64_t(issue.offset) - 56) / 512));
+            }
+            buttonHotkeys_.clear();
+            for (std::int64_t b = 0; b < held; ++b)
+                buttonHotkeys_.push_back(l.menu->buttons[b].cmdHotkey);
+        }
         auto check = [&](const std::string& path, const std::string& field, const Json& v) {
             const FieldRule* rule = RuleFor(format, field);
             if (!rule || !v.is_number_integer()) return;
@@ -226,11 +241,45 @@ private:
             }
         };
         ForEachJsonValue(l.json, "", "", check);
+        if (format == Format::Unit) {
+            LintHotkeys(name, "commandButtonIndex", l.unit->commandButtonIndex,
+                        l.unit->commandCount);
+            LintHotkeys(name, "subMenuButtonIndex", l.unit->subMenuButtonIndex,
+                        l.unit->subMenuCount);
+        }
+    }
+
+    // Buttons of one list that share a hot key: one finding per key, naming the buttons as the
+    // Button page numbers them. Entries naming no button in use and repeats of one button are
+    // passed over.
+    void LintHotkeys(const std::string& name, const char* list, const std::int32_t* entries,
+                     std::int32_t count) {
+        std::map<std::int32_t, std::vector<std::int32_t>> byKey;  // key -> buttons, in list order
+        for (std::int32_t i = 0; i < std::clamp(count, 0, kMaxListEntries); ++i) {
+            const std::int32_t button = entries[i];
+            if (button < 0 || button >= static_cast<std::int32_t>(buttonHotkeys_.size())) continue;
+            const std::int32_t key = buttonHotkeys_[static_cast<std::size_t>(button)];
+            if (key < 0 || key > 25) continue;
+            auto& buttons = byKey[key];
+            if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
+                buttons.push_back(button);
+        }
+        for (const auto& [key, buttons] : byKey) {
+            if (buttons.size() < 2) continue;
+            std::string named;
+            for (std::size_t k = 0; k < buttons.size(); ++k) {
+                if (k > 0) named += k + 1 == buttons.size() ? " and " : ", ";
+                named += std::to_string(buttons[k] + 1);
+            }
+            Add(name, std::string(list) + ": buttons " + named + " share hot key " +
+                          static_cast<char>('A' + key));
+        }
     }
 
     fs::path dir_;
     std::vector<Finding> findings_;
-    std::optional<std::int64_t> iconCount_;  // when MenuIcon.ure could be read
+    std::optional<std::int64_t> iconCount_;    // when MenuIcon.ure could be read
+    std::vector<std::int32_t> buttonHotkeys_;  // of the buttons in use, once the menu file is read
 };
 
 }  // namespace

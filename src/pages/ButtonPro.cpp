@@ -1,7 +1,10 @@
 #include "pages/ButtonPro.h"
 
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 
 #include "data/SpriteFile.h"
@@ -99,21 +102,60 @@ const ControlTemplate kControls[] = {
 
 const PageTemplate kTemplate{134, "Button", 620, 272, "Times New Roman", 8, kControls};
 
-// The hot key box shows the character cmdHotkey + 65 ('A' for 0, '@' for -1); values whose
-// character is not a printable ASCII one show an empty box.
+// The hot key box shows the letter for 0 to 25 and "@" for -1 (no hot key); any other value
+// shows as "#40", so that it never reads as a letter.
 QString HotkeyText(std::int32_t hotkey) {
-    const std::int64_t code = std::int64_t{hotkey} + 'A';
-    return code >= 0x20 && code <= 0x7E ? QString(QChar(static_cast<char16_t>(code))) : QString();
+    if (hotkey >= 0 && hotkey < 26) return QString(QChar(static_cast<char16_t>(u'A' + hotkey)));
+    if (hotkey == -1) return QStringLiteral("@");
+    return QStringLiteral("#%1").arg(hotkey);
 }
 
-// A letter is its place in the alphabet, whatever its case; anything else, or nothing, is -1.
+// A letter is its place in the alphabet, whatever its case; "#40" is 40; anything else, or
+// nothing, is -1.
 std::int32_t HotkeyValue(const QString& text) {
+    if (text.startsWith(u'#')) {
+        bool ok = false;
+        const int value = text.mid(1).toInt(&ok);
+        return ok ? value : -1;
+    }
     if (text.isEmpty()) return -1;
     const char16_t c = text[0].unicode();
     if (c >= u'A' && c <= u'Z') return c - u'A';
     if (c >= u'a' && c <= u'z') return c - u'a';
     return -1;
 }
+
+// The hot key box takes one character (a letter is its hot key, anything else none) or nothing.
+// A value shown as "#40" is read-only until a letter or "@" is typed over it, or it is cleared
+// with Backspace or Delete.
+class HotkeyBox : public QObject {
+public:
+    explicit HotkeyBox(QLineEdit* box) : QObject(box), box_(box) {
+        box->setMaxLength(12);
+        box->setValidator(new QRegularExpressionValidator(
+            QRegularExpression(QStringLiteral(".?|#-?[0-9]+")), box));
+        QObject::connect(box, &QLineEdit::textChanged, this,
+                         [box](const QString& text) { box->setReadOnly(text.startsWith(u'#')); });
+        box->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !box_->isReadOnly()) return false;
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString typed = key->text();
+        const bool takes = typed.size() == 1 && (typed[0].isLetter() || typed[0] == u'@') &&
+                           typed[0].unicode() < 0x80;
+        const bool clears = key->key() == Qt::Key_Backspace || key->key() == Qt::Key_Delete;
+        if (!takes && !clears) return false;
+        box_->setReadOnly(false);
+        box_->setText(takes ? typed : QString());
+        return true;
+    }
+
+private:
+    QLineEdit* box_;
+};
 
 }  // namespace
 
@@ -178,7 +220,7 @@ CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
                           {IDC_JOIN_OP2, &M::joinOp2, ListPosition()},
                           {IDC_JOIN_OP3, &M::joinOp3, ListPosition()},
                       });
-    Control<QLineEdit>(IDC_CMD_HOTKEY)->setMaxLength(1);
+    new HotkeyBox(Control<QLineEdit>(IDC_CMD_HOTKEY));
     exchange_.After(IDC_BUTTON_COUNT, [this] { OnButtonCount(); });
     exchange_.After(IDC_IMAGE_INDEX, [this] { DrawButtonIcon(); });
     exchange_.OnClicked(IDC_ADD_BUTTON, WhenBound([this] { OnAddButton(); }));

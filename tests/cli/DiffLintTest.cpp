@@ -480,6 +480,19 @@ TEST(LintCommand, EachPlantedFindingIsReportedWithItsFileAndPath) {
          menu([](MenuTable& t) { t.buttons[4].imageIndex = 100000; }),
          {"QovButton.wbx: buttons[4].imageIndex: 100000 is not an icon of MenuIcon.ure (0 to " +
           lastIcon + ")"}},
+        {"buttons of one list sharing a hot key (a repeated button and no hot key pass)",
+         // The demo's buttons 4, 10 and 14 all have P, 16 and 25 C; 9 and 48 have none.
+         unit("H_Peasant.vud",
+              [](CharacterRecord& r) {
+                  r.commandCount = 6;
+                  const std::int32_t commands[] = {3, 8, 9, 3, 47, 13};
+                  std::copy(std::begin(commands), std::end(commands), r.commandButtonIndex);
+                  r.subMenuCount = 3;
+                  const std::int32_t subMenus[] = {15, 47, 24};
+                  std::copy(std::begin(subMenus), std::end(subMenus), r.subMenuButtonIndex);
+              }),
+         {"H_Peasant.vud: commandButtonIndex: buttons 4, 10 and 14 share hot key P",
+          "H_Peasant.vud: subMenuButtonIndex: buttons 16 and 25 share hot key C"}},
         {"nation",
          unit("H_Archer.vud", [](CharacterRecord& r) { r.nation = 6; }),
          {"H_Archer.vud: nation: 6 is outside 0 to 5"}},

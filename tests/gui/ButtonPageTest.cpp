@@ -129,18 +129,48 @@ TEST_F(ButtonPage, BeforeBindingTheCaptionIsButtonOneOfOne) {
     EXPECT_EQ(test::Caption(unbound, B::IDC_BUTTON_GROUP), QStringLiteral("Button 1/1"));
 }
 
-TEST_F(ButtonPage, TheHotKeyShowsItsLetterAndTheAtSignForNone) {
-    table.buttons[1].cmdHotkey = -1;
-    table.buttons[2].cmdHotkey = 25;
-    table.buttons[3].cmdHotkey = 300;  // no character to show
-    Click(B::IDC_NEXT);
-    EXPECT_EQ(Text(B::IDC_CMD_HOTKEY), QStringLiteral("@"));
-    Click(B::IDC_NEXT);
-    EXPECT_EQ(Text(B::IDC_CMD_HOTKEY), QStringLiteral("Z"));
-    Click(B::IDC_NEXT);
-    EXPECT_EQ(Text(B::IDC_CMD_HOTKEY), QString());
+// Values outside the letters show as "#40", never as a letter (40 + 'A' is 'i'), and stay
+// until a letter or "@" is typed over them or the box is cleared; other keys change nothing.
+TEST_F(ButtonPage, TheHotKeyShowsItsLetterTheAtSignForNoneAndOtherValuesAsNumbers) {
+    const struct {
+        std::int32_t stored;
+        QString shown;
+    } cases[] = {{-1, QStringLiteral("@")},   {25, QStringLiteral("Z")},
+                 {40, QStringLiteral("#40")}, {32, QStringLiteral("#32")},
+                 {-2, QStringLiteral("#-2")}, {300, QStringLiteral("#300")}};
+    for (const auto& c : cases) {
+        table.buttons[1].cmdHotkey = c.stored;
+        page.Bind(&table);
+        Click(B::IDC_NEXT);
+        EXPECT_EQ(Text(B::IDC_CMD_HOTKEY), c.shown);
+        EXPECT_EQ(Edit(B::IDC_CMD_HOTKEY)->isReadOnly(), c.shown.startsWith(u'#'));
+    }
     TypeOver(Edit(B::IDC_GOLD), QStringLiteral("5"));
-    EXPECT_EQ(Button(3).cmdHotkey, 300) << "kept until the hot key itself is edited";
+    EXPECT_EQ(Button(1).cmdHotkey, 300) << "kept until the hot key itself is edited";
+
+    QLineEdit* hotkey = Edit(B::IDC_CMD_HOTKEY);
+    hotkey->setFocus();
+    QTest::keyClicks(hotkey, QStringLiteral("5"));
+    EXPECT_EQ(hotkey->text(), QStringLiteral("#300"));
+    EXPECT_EQ(Button(1).cmdHotkey, 300);
+    QTest::keyClicks(hotkey, QStringLiteral("a"));
+    EXPECT_EQ(hotkey->text(), QStringLiteral("a"));
+    EXPECT_EQ(Button(1).cmdHotkey, 0);
+    EXPECT_FALSE(hotkey->isReadOnly());
+    for (const auto& [key, typed] :
+         {std::pair{Qt::Key_Backspace, QString()}, std::pair{Qt::Key_At, QStringLiteral("@")}}) {
+        table.buttons[1].cmdHotkey = 40;
+        page.Bind(&table);
+        Click(B::IDC_NEXT);
+        hotkey->setFocus();
+        if (typed.isEmpty()) {
+            QTest::keyClick(hotkey, key);
+        } else {
+            QTest::keyClicks(hotkey, typed);
+        }
+        EXPECT_EQ(hotkey->text(), typed);
+        EXPECT_EQ(Button(1).cmdHotkey, -1);
+    }
 }
 
 TEST_F(ButtonPage, ATypedHotKeyStoresItsLetterOrNone) {
