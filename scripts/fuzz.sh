@@ -14,15 +14,15 @@ scripts/deps.sh fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVUD_FUZZ=ON -DVUD_BUILD_GUI=OFF -DVUD_BUILD_TESTS=OFF >/dev/null
 
-targets=(unit_file old_unit_file mua_file old_mua_file menu_file icon_file cp949 build_json)
+targets=(unit_file mua_file menu_file icon_file cp949 build_json)
 cmake --build build-fuzz -j "$(nproc)" --target "${targets[@]/#/fuzz_}"
 
 # The damaged files of the regular tests that suit each target (tests/inputs/FORMAT).
 inputs_for() {
   local format
   case $1 in
-    unit_file | old_unit_file) format=vud ;;
-    mua_file | old_mua_file) format=jtp ;;
+    unit_file) format=vud ;;
+    mua_file) format=jtp ;;
     menu_file) format=wbx ;;
     icon_file) format=ure ;;
     build_json) format=json ;;

@@ -14,10 +14,10 @@
 #include <system_error>
 
 #include "cli/Cli.h"
-#include "cli/LoadedFile.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/SpriteFile.h"
@@ -339,7 +339,7 @@ void MakeMua(MuaTable& t) {
 std::optional<std::filesystem::path> DataFileIn(const std::filesystem::path& dir) {
     std::error_code ec;
     for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        if (FormatOf(it->path()) != Format::Unknown) return it->path();
+        if (FormatOfPath(it->path())) return it->path();
     }
     return std::nullopt;
 }
@@ -386,11 +386,11 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
 
     auto menu = std::make_unique<MenuTable>();
     MakeMenu(iconCount, *menu);
-    check(dir / kMenuFileName, SaveMenuFile(dir / kMenuFileName, *menu));
+    check(dir / kMenuFileName, MenuFormat().WriteFile(dir / kMenuFileName, *menu));
 
     auto mua = std::make_unique<MuaTable>();
     MakeMua(*mua);
-    check(dir / kMuaFileName, SaveMuaFile(dir / kMuaFileName, *mua));
+    check(dir / kMuaFileName, MuaFormat().WriteFile(dir / kMuaFileName, *mua));
 
     auto unit = std::make_unique<CharacterRecord>();
     int units = 0;
@@ -398,7 +398,7 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
         if (UnitFileTable[id][0] == '\0') continue;
         MakeUnit(id, kButtonCount, iconCount, *unit);
         const std::filesystem::path path = dir / UnitFileTable[id];
-        check(path, SaveUnitFile(path, *unit));
+        check(path, UnitFormat().WriteFile(path, *unit));
         ++units;
     }
     if (failed) return kExitError;

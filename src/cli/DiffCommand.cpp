@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/CliFormats.h"
 #include "cli/JsonPaths.h"
-#include "cli/LoadedFile.h"
 #include "data/FileIo.h"
 
 namespace vud::cli {
@@ -73,8 +73,8 @@ void DiffJson(const std::string& path, const Json& a, const Json& b,
 }
 
 // The JSON form of one file, or nothing after an error line on err. Reader warnings go to err.
-std::optional<Json> ReadAsDumped(const fs::path& path, Format format, std::ostream& err) {
-    Loaded l = Load(path, format, true);
+std::optional<Json> ReadAsDumped(const fs::path& path, const CliFormat& format, std::ostream& err) {
+    Loaded l = format.load(path, true);
     if (!l.report.opened) {
         err << path.string() << ": cannot open: " << l.report.openError << "\n";
         return std::nullopt;
@@ -86,7 +86,7 @@ std::optional<Json> ReadAsDumped(const fs::path& path, Format format, std::ostre
 
 // The difference lines of two files of one format; nothing when either cannot be read.
 std::optional<std::vector<std::string>> DiffFiles(const fs::path& oldPath, const fs::path& newPath,
-                                                  Format format, std::ostream& err) {
+                                                  const CliFormat& format, std::ostream& err) {
     auto a = ReadAsDumped(oldPath, format, err);
     if (!a) return std::nullopt;
     auto b = ReadAsDumped(newPath, format, err);
@@ -120,7 +120,7 @@ std::optional<std::map<std::string, fs::path>> DataFilesIn(const fs::path& folde
     fs::directory_iterator it(folder, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         std::error_code typeError;
-        if (it->is_directory(typeError) || FormatOf(it->path()) == Format::Unknown) continue;
+        if (it->is_directory(typeError) || !CliFormatOf(it->path())) continue;
         files.emplace(it->path().filename().string(), it->path());
     }
     if (ec) {
@@ -145,7 +145,7 @@ int DiffFolders(const fs::path& oldDir, const fs::path& newDir, std::ostream& ou
             differs = true;
             continue;
         }
-        auto lines = DiffFiles(oldFiles->at(name), newFiles->at(name), FormatOf(name), err);
+        auto lines = DiffFiles(oldFiles->at(name), newFiles->at(name), *CliFormatOf(name), err);
         if (!lines) {
             failed = true;
             continue;
@@ -182,19 +182,19 @@ int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std:
             << " is not: compare two files or two folders\n";
         return kExitError;
     }
-    const Format format = FormatOf(oldPath);
+    const CliFormat* format = CliFormatOf(oldPath);
     for (const fs::path* path : {&oldPath, &newPath}) {
-        if (FormatOf(*path) == Format::Unknown) {
+        if (!CliFormatOf(*path)) {
             err << path->string() << ": unknown extension (expected .vud, .jtp, .wbx or .ure)\n";
             return kExitError;
         }
     }
-    if (FormatOf(newPath) != format) {
+    if (CliFormatOf(newPath) != format) {
         err << oldPath.string() << " and " << newPath.string()
             << " are different kinds of file; compare two files of one kind\n";
         return kExitError;
     }
-    auto lines = DiffFiles(oldPath, newPath, format, err);
+    auto lines = DiffFiles(oldPath, newPath, *format, err);
     if (!lines) return kExitError;
     for (const auto& line : *lines) out << line << "\n";
     return lines->empty() ? kExitOk : kExitFindings;

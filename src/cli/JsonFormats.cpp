@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <set>
+#include <span>
 #include <vector>
 
 #include "data/Cp949.h"
@@ -222,27 +223,6 @@ void CheckFormat(Building& b, const char* format) {
     b.allow("version");
 }
 
-template <typename E, typename V>
-void VisitMagic(E& e, V& v) {
-    v.value("magicId", e.magicId);
-    fields::VisitEntryAfterId(e, v);
-}
-template <typename E, typename V>
-void VisitUpgrade(E& e, V& v) {
-    v.value("upgradeId", e.upgradeId);
-    fields::VisitEntryAfterId(e, v);
-}
-template <typename E, typename V>
-void VisitAbility(E& e, V& v) {
-    v.value("abilityId", e.abilityId);
-    fields::VisitEntryAfterId(e, v);
-}
-template <typename O, typename V>
-void VisitObjectType(O& o, V& v) {
-    fields::VisitObjectTypeHead(o, v);
-    v.value("buildPercent", o.buildPercent);
-}
-
 }  // namespace
 
 Json UnitToJson(const CharacterRecord& r, int version) {
@@ -277,15 +257,18 @@ void UnitFromJson(const Json& json, CharacterRecord& r) {
 
 Json MuaToJson(const MuaTable& t, int version) {
     Json j = {{"format", "jtp"}, {"version", version}};
-    j["magicEntries"] = DumpItems(t.magicEntries, t.magicCount, kMaxMagicEntries,
-                                  [](const MagicEntry& e, Dumping& v) { VisitMagic(e, v); });
-    j["upgradeEntries"] = DumpItems(t.upgradeEntries, t.upgradeCount, kMaxUpgradeEntries,
-                                    [](const UpgradeEntry& e, Dumping& v) { VisitUpgrade(e, v); });
-    j["abilityEntries"] = DumpItems(t.abilityEntries, t.abilityCount, kMaxAbilityEntries,
-                                    [](const AbilityEntry& e, Dumping& v) { VisitAbility(e, v); });
+    j["magicEntries"] =
+        DumpItems(t.magicEntries, t.magicCount, kMaxMagicEntries,
+                  [](const MagicEntry& e, Dumping& v) { fields::VisitMagicEntry(e, v); });
+    j["upgradeEntries"] =
+        DumpItems(t.upgradeEntries, t.upgradeCount, kMaxUpgradeEntries,
+                  [](const UpgradeEntry& e, Dumping& v) { fields::VisitUpgradeEntry(e, v); });
+    j["abilityEntries"] =
+        DumpItems(t.abilityEntries, t.abilityCount, kMaxAbilityEntries,
+                  [](const AbilityEntry& e, Dumping& v) { fields::VisitAbilityEntry(e, v); });
     j["objectTypeRecords"] =
         DumpItems(t.objectTypeRecords, t.objectTypeCount, kMaxObjectTypeRecords,
-                  [](const ObjectTypeRecord& o, Dumping& v) { VisitObjectType(o, v); });
+                  [](const ObjectTypeRecord& o, Dumping& v) { fields::VisitObjectType(o, v); });
     return j;
 }
 
@@ -293,14 +276,16 @@ void MuaFromJson(const Json& json, MuaTable& t) {
     Building b(json, "");
     CheckFormat(b, "jtp");
     t.magicCount = BuildItems(b, "magicEntries", t.magicEntries, kMaxMagicEntries,
-                              [](MagicEntry& e, Building& v) { VisitMagic(e, v); });
-    t.upgradeCount = BuildItems(b, "upgradeEntries", t.upgradeEntries, kMaxUpgradeEntries,
-                                [](UpgradeEntry& e, Building& v) { VisitUpgrade(e, v); });
-    t.abilityCount = BuildItems(b, "abilityEntries", t.abilityEntries, kMaxAbilityEntries,
-                                [](AbilityEntry& e, Building& v) { VisitAbility(e, v); });
+                              [](MagicEntry& e, Building& v) { fields::VisitMagicEntry(e, v); });
+    t.upgradeCount =
+        BuildItems(b, "upgradeEntries", t.upgradeEntries, kMaxUpgradeEntries,
+                   [](UpgradeEntry& e, Building& v) { fields::VisitUpgradeEntry(e, v); });
+    t.abilityCount =
+        BuildItems(b, "abilityEntries", t.abilityEntries, kMaxAbilityEntries,
+                   [](AbilityEntry& e, Building& v) { fields::VisitAbilityEntry(e, v); });
     t.objectTypeCount =
         BuildItems(b, "objectTypeRecords", t.objectTypeRecords, kMaxObjectTypeRecords,
-                   [](ObjectTypeRecord& o, Building& v) { VisitObjectType(o, v); });
+                   [](ObjectTypeRecord& o, Building& v) { fields::VisitObjectType(o, v); });
     b.finish();
 }
 
@@ -394,28 +379,48 @@ Json ParseJson(std::string_view text) {
     }
 }
 
-std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, JsonFileFormat format) {
-    const Json json = ParseJson(text);
-    switch (format) {
-        case JsonFileFormat::Unit: {
-            auto record = std::make_unique<CharacterRecord>();
-            InitCharacterRecord(*record);
-            UnitFromJson(json, *record);
-            return EncodeUnitFile(*record);
-        }
-        case JsonFileFormat::Mua: {
-            auto table = std::make_unique<MuaTable>();
-            InitMuaTable(*table);
-            MuaFromJson(json, *table);
-            return EncodeMuaFile(*table);
-        }
-        case JsonFileFormat::Menu:
-            break;
-    }
-    auto table = std::make_unique<MenuTable>();
-    InitMenuTable(*table);
-    MenuFromJson(json, *table);
-    return EncodeMenuFile(*table);
+namespace {
+
+template <typename Block>
+std::vector<std::uint8_t> BuildRecord(const RecordFormat<Block>& format, const Json& json,
+                                      void (*fromJson)(const Json&, Block&)) {
+    auto block = std::make_unique<Block>();
+    format.Reset(*block);
+    fromJson(json, *block);
+    return format.Write(*block);
+}
+
+// The JSON form of each record format, and how its file is built from it.
+struct JsonBuilder {
+    const FileFormat& format;
+    std::vector<std::uint8_t> (*build)(const Json& json);
+};
+
+std::span<const JsonBuilder> JsonBuilders() {
+    static const JsonBuilder rows[] = {
+        {UnitFormat(), [](const Json& j) { return BuildRecord(UnitFormat(), j, UnitFromJson); }},
+        {MuaFormat(), [](const Json& j) { return BuildRecord(MuaFormat(), j, MuaFromJson); }},
+        {MenuFormat(), [](const Json& j) { return BuildRecord(MenuFormat(), j, MenuFromJson); }},
+    };
+    return rows;
+}
+
+const JsonBuilder* BuilderFor(const FileFormat& format) {
+    for (const JsonBuilder& row : JsonBuilders())
+        if (&row.format == &format) return &row;
+    return nullptr;
+}
+
+}  // namespace
+
+bool BuildsFromJson(const FileFormat& format) {
+    return BuilderFor(format) != nullptr;
+}
+
+std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, const FileFormat& format) {
+    const JsonBuilder* builder = BuilderFor(format);
+    if (!builder) throw SchemaError(std::string(format.name()) + " files are not built from JSON");
+    return builder->build(ParseJson(text));
 }
 
 }  // namespace vud::cli

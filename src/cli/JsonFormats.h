@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "data/CharacterRecord.h"
+#include "data/FileFormat.h"
 #include "data/MenuTable.h"
 #include "data/MuaTable.h"
 
@@ -42,13 +43,14 @@ void TextFieldFromJson(const Json& value, const std::string& where, char* field,
 // Deeper nesting than the records need by far is refused.
 inline constexpr int kMaxJsonDepth = 32;
 
+// Whether a format's files are built from JSON (the record formats; not the icon file).
+bool BuildsFromJson(const FileFormat& format);
+// The bytes of the file that `vudcli build` writes from JSON text, in the newest layout, starting
+// from the block's defaults. Every problem throws SchemaError naming the field.
+std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, const FileFormat& format);
+
 // Parses JSON text; anything it cannot read (syntax, a number no type holds, nesting deeper than
 // kMaxJsonDepth) throws SchemaError with one line naming where it happened.
 Json ParseJson(std::string_view text);
-
-enum class JsonFileFormat { Unit, Mua, Menu };
-// The bytes of the file that `vudcli build` writes from JSON text, in the newest layout, starting
-// from the block's defaults. Every problem throws SchemaError naming the field.
-std::vector<std::uint8_t> BuildFileFromJson(std::string_view text, JsonFileFormat format);
 
 }  // namespace vud::cli

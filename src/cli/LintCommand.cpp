@@ -13,13 +13,11 @@
 #include <vector>
 
 #include "cli/Cli.h"
+#include "cli/CliFormats.h"
 #include "cli/JsonPaths.h"
-#include "cli/LoadedFile.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
-#include "data/MenuFile.h"
-#include "data/MuaFile.h"
 #include "data/MuaTable.h"
 #include "data/SpriteFile.h"
 
@@ -56,41 +54,41 @@ namespace fs = std::filesystem;
 
 enum class Rule { Range, Icon };
 
-// Fields by their path with the indices left out: "grades[].charBigFace".
+// Fields by their path with the indices left out: "grades[].charBigFace"; the format by name.
 struct FieldRule {
-    Format format;
+    const char* format;
     const char* field;
     Rule rule;
     int lo = 0, hi = 0;
 };
 
 constexpr FieldRule kFieldRules[] = {
-    {Format::Unit, "nation", Rule::Range, NationHuman, NationResource},
-    {Format::Unit, "objectStyle", Rule::Range, 0, 1},
-    {Format::Unit, "objectStyleLayer", Rule::Range, 0, 2},
-    {Format::Unit, "attackStyle", Rule::Range, 0, 3},
-    {Format::Unit, "useManaFlag", Rule::Range, 0, 1},
-    {Format::Unit, "grades[].charBigFace", Rule::Icon},
-    {Format::Unit, "grades[].charSmallFace", Rule::Icon},
-    {Format::Mua, "magicEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
-    {Format::Mua, "magicEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
-    {Format::Mua, "abilityEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
-    {Format::Mua, "abilityEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
-    {Format::Mua, "objectTypeRecords[].sizeClass", Rule::Range, 0, kSizeClassCount - 1},
-    {Format::Menu, "buttons[].imageIndex", Rule::Icon},
-    {Format::Menu, "buttons[].cmdHotkey", Rule::Range, -1, 25},
-    {Format::Menu, "buttons[].compareOp1", Rule::Range, -1, 5},
-    {Format::Menu, "buttons[].joinOp1", Rule::Range, 0, 1},
-    {Format::Menu, "buttons[].compareOp2", Rule::Range, -1, 5},
-    {Format::Menu, "buttons[].joinOp2", Rule::Range, 0, 1},
-    {Format::Menu, "buttons[].compareOp3", Rule::Range, -1, 5},
-    {Format::Menu, "buttons[].joinOp3", Rule::Range, 0, 1},
-    {Format::Menu, "buttons[].compareOp4", Rule::Range, -1, 5},
+    {"vud", "nation", Rule::Range, NationHuman, NationResource},
+    {"vud", "objectStyle", Rule::Range, 0, 1},
+    {"vud", "objectStyleLayer", Rule::Range, 0, 2},
+    {"vud", "attackStyle", Rule::Range, 0, 3},
+    {"vud", "useManaFlag", Rule::Range, 0, 1},
+    {"vud", "grades[].charBigFace", Rule::Icon},
+    {"vud", "grades[].charSmallFace", Rule::Icon},
+    {"jtp", "magicEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
+    {"jtp", "magicEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
+    {"jtp", "abilityEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
+    {"jtp", "abilityEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
+    {"jtp", "objectTypeRecords[].sizeClass", Rule::Range, 0, kSizeClassCount - 1},
+    {"wbx", "buttons[].imageIndex", Rule::Icon},
+    {"wbx", "buttons[].cmdHotkey", Rule::Range, -1, 25},
+    {"wbx", "buttons[].compareOp1", Rule::Range, -1, 5},
+    {"wbx", "buttons[].joinOp1", Rule::Range, 0, 1},
+    {"wbx", "buttons[].compareOp2", Rule::Range, -1, 5},
+    {"wbx", "buttons[].joinOp2", Rule::Range, 0, 1},
+    {"wbx", "buttons[].compareOp3", Rule::Range, -1, 5},
+    {"wbx", "buttons[].joinOp3", Rule::Range, 0, 1},
+    {"wbx", "buttons[].compareOp4", Rule::Range, -1, 5},
 };
 
-const FieldRule* RuleFor(Format format, const std::string& field) {
+const FieldRule* RuleFor(const FileFormat& format, const std::string& field) {
     for (const FieldRule& r : kFieldRules)
-        if (r.format == format && field == r.field) return &r;
+        if (std::string_view(r.format) == format.name() && field == r.field) return &r;
     return nullptr;
 }
 
@@ -128,11 +126,14 @@ public:
         }
 
         // The icon file first: the other files' icon indices are checked against it.
-        for (const char* name : {kSpriteFileName, kMenuFileName, kMuaFileName}) {
+        for (const FileFormat* format : {static_cast<const FileFormat*>(&IconFormat()),
+                                         static_cast<const FileFormat*>(&MenuFormat()),
+                                         static_cast<const FileFormat*>(&MuaFormat())}) {
+            const char* name = format->fixedName();
             const std::string found =
                 fs::path(ExistingCaseVariant((dir_ / name).string())).filename().string();
             if (files.count(found))
-                LintFile(found, FormatOf(found));
+                LintFile(found, *CliFormatOf(found));
             else
                 Add(name, "missing");
         }
@@ -160,7 +161,7 @@ private:
     void LintUnitFiles(const std::set<std::string>& files) {
         std::map<int, std::vector<std::string>> byRow;  // names in byte order
         for (const std::string& name : files) {
-            if (FormatOf(name) != Format::Unit) continue;
+            if (!UnitFormat().Matches(name)) continue;
             int row = -1;
             for (int r = 0; r < kCharacterIdCount && row < 0; ++r)
                 if (UnitFileTable[r][0] && EqualIgnoringAsciiCase(name, UnitFileTable[r])) row = r;
@@ -190,25 +191,25 @@ private:
                                " files whose names differ only in letter case: " + list +
                                " (the editor reads " + read + ")");
             }
-            LintFile(read, Format::Unit);
+            LintFile(read, CliFormatFor(UnitFormat()));
         }
     }
 
-    void LintFile(const std::string& name, Format format) {
-        const Loaded l = Load(dir_ / name, format, false);
+    void LintFile(const std::string& name, const CliFormat& format) {
+        const Loaded l = format.load(dir_ / name, false);
         if (!l.report.opened) {
             Add(name, "cannot open: " + l.report.openError);
             return;
         }
         for (const auto& issue : l.report.issues) Add(name, issue.message);
         if (l.unknownVersion || l.json.is_null()) return;
-        if (format == Format::Sprite) {
+        if (&format.format == &IconFormat()) {
             iconCount_ = 0;
             for (const auto& group : l.json.at("groups"))
                 *iconCount_ += static_cast<std::int64_t>(group.at("frames").size());
             return;
         }
-        if (format == Format::Menu) {
+        if (l.menu) {
             // Only the buttons the file holds whole: those after where it ends are defaults.
             std::int64_t held = std::clamp(l.menu->buttonCount, 0, kMaxButtons);
             for (const ReadIssue& issue : l.report.issues) {
@@ -221,7 +222,7 @@ private:
                 buttonHotkeys_.push_back(l.menu->buttons[b].cmdHotkey);
         }
         auto check = [&](const std::string& path, const std::string& field, const Json& v) {
-            const FieldRule* rule = RuleFor(format, field);
+            const FieldRule* rule = RuleFor(format.format, field);
             if (!rule || !v.is_number_integer()) return;
             const std::int64_t x = v.get<std::int64_t>();
             switch (rule->rule) {
@@ -241,7 +242,7 @@ private:
             }
         };
         ForEachJsonValue(l.json, "", "", check);
-        if (format == Format::Unit) {
+        if (l.unit) {
             LintHotkeys(name, "commandButtonIndex", l.unit->commandButtonIndex,
                         l.unit->commandCount);
             LintHotkeys(name, "subMenuButtonIndex", l.unit->subMenuButtonIndex,

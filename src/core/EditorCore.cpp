@@ -7,9 +7,7 @@
 
 #include "core/GameNames.h"
 #include "core/ReadChecks.h"
-#include "data/MenuFile.h"
-#include "data/MuaFile.h"
-#include "data/UnitFile.h"
+#include "data/FileFormat.h"
 
 namespace vud {
 namespace {
@@ -149,7 +147,7 @@ bool EditorCore::SaveTracked(TrackedFile& file, std::vector<std::uint8_t> bytes,
 }
 
 bool EditorCore::SaveUnitTracked() {
-    return SaveTracked(unitFile_, EncodeUnitFile(*characterRecord), [this] {
+    return SaveTracked(unitFile_, UnitFormat().Write(*characterRecord), [this] {
         ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false);
     });
 }
@@ -177,13 +175,14 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         // save creates the new unit's file from it. At start-up it holds the defaults, which
         // then count as what the file started with.
         ReportMissingFile(composed);
-        if (startUp) unitFile_.base = EncodeUnitFile(*characterRecord);
+        if (startUp) unitFile_.base = UnitFormat().Write(*characterRecord);
         return;
     }
+    const RecordFormat<CharacterRecord>& format = UnitFormat();
     std::int32_t version = -1;
     if (data) {
-        version = ReadFileVersion(*data);
-        if (version != kUnitFileVersion && version != kOldUnitFileVersion) {
+        version = format.ProbeVersion(*data);
+        if (!format.Reads(version)) {
             error = version == -1 && data->size() < 36
                         ? "the file is too short to hold a version (" +
                               std::to_string(data->size()) + " bytes)"
@@ -196,15 +195,15 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), error);
         if (data) unitFile_.onDisk = std::move(*data);
         unitFile_.unreadable = error;
-        if (startUp) unitFile_.base = EncodeUnitFile(*characterRecord);
+        if (startUp) unitFile_.base = format.Write(*characterRecord);
         return;
     }
 
-    if (version == kOldUnitFileVersion) hooks_.ShowMessage(kOlderVersionMessage);
+    if (version != format.newestVersion()) hooks_.ShowMessage(kOlderVersionMessage);
     // What the file does not cover starts as in a new record, not as the previous unit had it.
     auto fresh = std::make_unique<CharacterRecord>();
-    InitCharacterRecord(*fresh);
-    ReadReport report = DecodeUnitFile(*data, *fresh, version);
+    format.Reset(*fresh);
+    ReadReport report = format.Read(*data, *fresh).report;
     CheckUnitRow(*fresh, index, report);
     fresh->characterId = index;
     *characterRecord = *fresh;
@@ -212,7 +211,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
 
     hasFileName = true;
     hooks_.RebindUnitPages();
-    unitFile_.base = EncodeUnitFile(*characterRecord);
+    unitFile_.base = format.Write(*characterRecord);
     ShowReadReport(unitFile_.path, report, UnitSavingLine(*characterRecord));
 }
 
@@ -249,7 +248,7 @@ void EditorCore::SaveUnit() {
     if (currentUnit != -1 && PathIdentity(path) == PathIdentity(unitFile_.path)) {
         SaveUnitTracked();
     } else {
-        WriteFile(path, EncodeUnitFile(*characterRecord));
+        WriteFile(path, UnitFormat().Write(*characterRecord));
     }
     UpdateTitle(path);
 }
@@ -259,7 +258,7 @@ void EditorCore::SaveUnitAs() {
     const auto chosen = hooks_.AskSaveFileName();
     if (!chosen) return;
     currentName = CutFileNameAtFirstFullStop(*chosen);
-    WriteFile(ExistingCaseVariant(currentName + ".Vud"), EncodeUnitFile(*characterRecord));
+    WriteFile(ExistingCaseVariant(currentName + ".Vud"), UnitFormat().Write(*characterRecord));
     hasFileName = true;
 }
 
@@ -280,29 +279,31 @@ std::optional<std::vector<std::uint8_t>> EditorCore::ReadTableFile(TrackedFile& 
 }
 
 void EditorCore::ReadMenu() {
-    InitMenuTable(*menuTable);
-    if (const auto data = ReadTableFile(menuFile_, kMenuFileName)) {
-        const ReadReport report = DecodeMenuFile(*data, *menuTable);
+    const RecordFormat<MenuTable>& format = MenuFormat();
+    format.Reset(*menuTable);
+    if (const auto data = ReadTableFile(menuFile_, format.fixedName())) {
+        const ReadReport report = format.Read(*data, *menuTable).report;
         ShowReadReport(menuFile_.path, report, MenuSavingLine(*menuTable));
     }
 }
 
 void EditorCore::ReadMua() {
-    InitMuaTable(*muaTable);
+    const RecordFormat<MuaTable>& format = MuaFormat();
+    format.Reset(*muaTable);
     // A missing file leaves the defaults, as the older reader finding nothing to read does.
-    if (const auto data = ReadTableFile(muaFile_, kMuaFileName)) {
-        ReadReport report = DecodeMuaFileOfItsVersion(*data, *muaTable);
+    if (const auto data = ReadTableFile(muaFile_, format.fixedName())) {
+        ReadReport report = format.Read(*data, *muaTable).report;
         CheckMuaListLengths(*muaTable, report);
         ShowReadReport(muaFile_.path, report, MuaSavingLine());
     }
 }
 
 void EditorCore::TakeMenuBase() {
-    menuFile_.base = EncodeMenuFile(*menuTable);
+    menuFile_.base = MenuFormat().Write(*menuTable);
 }
 
 void EditorCore::TakeMuaBase() {
-    muaFile_.base = EncodeMuaFile(*muaTable);
+    muaFile_.base = MuaFormat().Write(*muaTable);
 }
 
 void EditorCore::Startup() {
@@ -310,7 +311,7 @@ void EditorCore::Startup() {
     if (!menuTable) menuTable = std::make_unique<MenuTable>();
     if (!muaTable) muaTable = std::make_unique<MuaTable>();
 
-    InitCharacterRecord(*characterRecord);
+    UnitFormat().Reset(*characterRecord);
 
     std::error_code ec;
     const auto cwd = std::filesystem::current_path(ec);
@@ -328,11 +329,11 @@ void EditorCore::Startup() {
     // The pages' binding sets the table counts to their lists: that is what the files start as.
     TakeMenuBase();
     TakeMuaBase();
-    if (unitFile_.base) unitFile_.base = EncodeUnitFile(*characterRecord);
+    if (unitFile_.base) unitFile_.base = UnitFormat().Write(*characterRecord);
     hooks_.ShowFirstSheet();
 
-    const std::string iconPath = ExistingCaseVariant(baseDirectory + kSpriteFileName);
-    const ReadReport icons = spriteGroups.LoadSpriteFile(iconPath);
+    const std::string iconPath = ExistingCaseVariant(baseDirectory + IconFormat().fixedName());
+    const ReadReport icons = IconFormat().ReadFile(iconPath, spriteGroups);
     const std::string iconName = std::filesystem::path(iconPath).filename().string();
     if (!icons.opened) {
         hooks_.ReportIconFileFailure(iconName, icons.openError);
@@ -355,9 +356,9 @@ void EditorCore::Restart() {
 bool EditorCore::NewData() {
     if (!characterRecord) return false;
     if (!hooks_.Ask(kNewQuestion, kNewAnswer, kCancel)) return false;
-    InitCharacterRecord(*characterRecord);
-    InitMenuTable(*menuTable);
-    InitMuaTable(*muaTable);
+    UnitFormat().Reset(*characterRecord);
+    MenuFormat().Reset(*menuTable);
+    MuaFormat().Reset(*muaTable);
     hooks_.BindPages();
     return true;
 }
@@ -379,9 +380,9 @@ bool EditorCore::SaveTables() {
             (this->*takeBase)();
         };
     };
-    bool all = SaveTracked(menuFile_, EncodeMenuFile(*menuTable),
+    bool all = SaveTracked(menuFile_, MenuFormat().Write(*menuTable),
                            reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase));
-    all &= SaveTracked(muaFile_, EncodeMuaFile(*muaTable),
+    all &= SaveTracked(muaFile_, MuaFormat().Write(*muaTable),
                        reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase));
     return all;
 }

@@ -1,7 +1,6 @@
 #include "data/MenuFile.h"
 
 #include "data/FieldStreams.h"
-#include "data/FileIo.h"
 #include "data/RecordFields.h"
 
 namespace vud {
@@ -52,15 +51,6 @@ ReadReport DecodeMenuFile(std::span<const std::uint8_t> data, MenuTable& t) {
     fields::SkipEntries(r, plan.skip, sizeof(MenuButton));
     r.reportEnd(report);
     return report;
-}
-
-SaveResult SaveMenuFile(const std::filesystem::path& path, const MenuTable& table) {
-    auto bytes = EncodeMenuFile(table);
-    return CommitFile(path, bytes);
-}
-
-ReadReport LoadMenuFile(const std::filesystem::path& path, MenuTable& table) {
-    return ReadFileThen(path, [&](auto data) { return DecodeMenuFile(data, table); });
 }
 
 }  // namespace vud

@@ -1,9 +1,9 @@
 #pragma once
 // The menu file (QovButton.wbx), version 2: header text, version, buttonCount, four reserved
-// values, then buttonCount 512-byte button records.
+// values, then buttonCount 512-byte button records. MenuFormat() (data/FileFormat.h) reads and
+// writes the file.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -17,8 +17,5 @@ inline constexpr char kMenuFileName[] = "QovButton.wbx";
 
 std::vector<std::uint8_t> EncodeMenuFile(const MenuTable& table);
 ReadReport DecodeMenuFile(std::span<const std::uint8_t> data, MenuTable& table);
-
-SaveResult SaveMenuFile(const std::filesystem::path& path, const MenuTable& table);
-ReadReport LoadMenuFile(const std::filesystem::path& path, MenuTable& table);
 
 }  // namespace vud

@@ -1,9 +1,7 @@
 #include "data/MuaFile.h"
 
 #include "data/FieldStreams.h"
-#include "data/FileIo.h"
 #include "data/RecordFields.h"
-#include "data/UnitFile.h"
 
 namespace vud {
 namespace {
@@ -91,7 +89,8 @@ std::vector<std::uint8_t> EncodeMuaFile(const MuaTable& t) {
     return w.take();
 }
 
-ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
+ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t, int layoutVersion) {
+    const bool old = layoutVersion != kMuaFileVersion;
     ReadReport report;
     report.opened = true;
     ByteReader r(data);
@@ -102,79 +101,36 @@ ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
     for (int i = 0; i < p.ability.read; ++i) {
         AbilityEntry& e = t.abilityEntries[i];
         v.value("abilityId", e.abilityId);
-        // The ability IDs follow from the position, whatever the file says.
-        e.abilityId = i + kFirstAbilityId;
-        fields::VisitEntryAfterId(e, v);
+        if (old) {
+            // Older ability entries: ID, mana and the five reserved values; the delay and the two
+            // magic styles keep what they held, and the ID what the file says.
+            v.value("mana", e.mana);
+            v.value("reserved1", e.reserved1);
+            v.value("reserved2", e.reserved2);
+            v.value("reserved3", e.reserved3);
+            v.value("reserved4", e.reserved4);
+            v.value("reserved5", e.reserved5);
+        } else {
+            // The ability IDs follow from the position, whatever the file says.
+            e.abilityId = i + kFirstAbilityId;
+            fields::VisitEntryAfterId(e, v);
+        }
     }
-    fields::SkipEntries(r, p.ability.skip, kEntrySize);
+    fields::SkipEntries(r, p.ability.skip, old ? kOldAbilitySize : kEntrySize);
     r.field("object-type records");
     for (int i = 0; i < p.objectType.read; ++i) {
         fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
-        v.value("buildPercent", t.objectTypeRecords[i].buildPercent);
+        if (old) {
+            // Bytes 34 and 35 carry no value in this layout; the build percent becomes 100.
+            r.skip(2);
+            t.objectTypeRecords[i].buildPercent = 100;
+        } else {
+            v.value("buildPercent", t.objectTypeRecords[i].buildPercent);
+        }
     }
     fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
     r.reportEnd(report);
     return report;
-}
-
-ReadReport DecodeOldMuaFile(std::span<const std::uint8_t> data, MuaTable& t) {
-    ReadReport report;
-    report.opened = true;
-    ByteReader r(data);
-    Reading v{r};
-    Plans p = ReadHead(r, t, report);
-    ReadMagicAndUpgrades(r, t, p);
-    r.field("ability entries");
-    for (int i = 0; i < p.ability.read; ++i) {
-        // Older ability entries: ID, mana and the five reserved values; the delay and the two
-        // magic styles keep what they held.
-        AbilityEntry& e = t.abilityEntries[i];
-        v.value("abilityId", e.abilityId);
-        v.value("mana", e.mana);
-        v.value("reserved1", e.reserved1);
-        v.value("reserved2", e.reserved2);
-        v.value("reserved3", e.reserved3);
-        v.value("reserved4", e.reserved4);
-        v.value("reserved5", e.reserved5);
-    }
-    fields::SkipEntries(r, p.ability.skip, kOldAbilitySize);
-    r.field("object-type records");
-    for (int i = 0; i < p.objectType.read; ++i) {
-        // Bytes 34 and 35 carry no value in this layout; the build percent becomes 100.
-        fields::VisitObjectTypeHead(t.objectTypeRecords[i], v);
-        r.skip(2);
-        t.objectTypeRecords[i].buildPercent = 100;
-    }
-    fields::SkipEntries(r, p.objectType.skip, kObjectTypeSize);
-    r.reportEnd(report);
-    return report;
-}
-
-ReadReport DecodeMuaFileOfItsVersion(std::span<const std::uint8_t> data, MuaTable& table) {
-    const std::int32_t version = ReadFileVersion(data);
-    if (version == kMuaFileVersion) return DecodeMuaFile(data, table);
-    ReadReport report = DecodeOldMuaFile(data, table);
-    // A file too short to hold a version is reported as ending early.
-    if (version != -1 && (version < kOldestMuaFileVersion || version > kMuaFileVersion)) {
-        report.issues.insert(report.issues.begin(),
-                             ReadIssue{ReadIssueKind::UnknownVersion, kHeaderSize,
-                                       "unknown version " + std::to_string(version) +
-                                           "; read with the older layout"});
-    }
-    return report;
-}
-
-SaveResult SaveMuaFile(const std::filesystem::path& path, const MuaTable& table) {
-    auto bytes = EncodeMuaFile(table);
-    return CommitFile(path, bytes);
-}
-
-ReadReport LoadMuaFile(const std::filesystem::path& path, MuaTable& table) {
-    return ReadFileThen(path, [&](auto data) { return DecodeMuaFile(data, table); });
-}
-
-ReadReport LoadOldMuaFile(const std::filesystem::path& path, MuaTable& table) {
-    return ReadFileThen(path, [&](auto data) { return DecodeOldMuaFile(data, table); });
 }
 
 }  // namespace vud

@@ -1,9 +1,9 @@
 #pragma once
-// The magic/upgrade/ability file (QovMUA.jtp). Version 6 is written and read by LoadMuaFile;
-// any other version is read by LoadOldMuaFile (28-byte ability entries, no build percent).
+// The magic/upgrade/ability file (QovMUA.jtp). Version 6 is written and read with its own layout;
+// any other version is read with the older layout (28-byte ability entries, no build percent).
+// MuaFormat() (data/FileFormat.h) chooses the layout by the version.
 
 #include <cstdint>
-#include <filesystem>
 #include <span>
 #include <vector>
 
@@ -17,14 +17,9 @@ inline constexpr int kOldestMuaFileVersion = 1;
 inline constexpr char kMuaFileName[] = "QovMUA.jtp";
 
 std::vector<std::uint8_t> EncodeMuaFile(const MuaTable& table);
-ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& table);
-ReadReport DecodeOldMuaFile(std::span<const std::uint8_t> data, MuaTable& table);
-// Probes the version and reads with the layout it selects: version 6 the current one, any other
-// the older one. A version the older layout is not known for (above 6, or below 1) is reported.
-ReadReport DecodeMuaFileOfItsVersion(std::span<const std::uint8_t> data, MuaTable& table);
-
-SaveResult SaveMuaFile(const std::filesystem::path& path, const MuaTable& table);
-ReadReport LoadMuaFile(const std::filesystem::path& path, MuaTable& table);
-ReadReport LoadOldMuaFile(const std::filesystem::path& path, MuaTable& table);
+// Reads the file's bytes over the table with the version 6 layout, or with the older layout for
+// any other layoutVersion.
+ReadReport DecodeMuaFile(std::span<const std::uint8_t> data, MuaTable& table,
+                         int layoutVersion = kMuaFileVersion);
 
 }  // namespace vud

@@ -110,6 +110,28 @@ void VisitObjectTypeHead(O& o, V& v) {
     v.array("airPercent", o.airPercent);
 }
 
+// Whole entries and records of the magic file's tables, as their JSON form shows them.
+template <typename E, typename V>
+void VisitMagicEntry(E& e, V& v) {
+    v.value("magicId", e.magicId);
+    VisitEntryAfterId(e, v);
+}
+template <typename E, typename V>
+void VisitUpgradeEntry(E& e, V& v) {
+    v.value("upgradeId", e.upgradeId);
+    VisitEntryAfterId(e, v);
+}
+template <typename E, typename V>
+void VisitAbilityEntry(E& e, V& v) {
+    v.value("abilityId", e.abilityId);
+    VisitEntryAfterId(e, v);
+}
+template <typename O, typename V>
+void VisitObjectType(O& o, V& v) {
+    VisitObjectTypeHead(o, v);
+    v.value("buildPercent", o.buildPercent);
+}
+
 template <typename B, typename V>
 void VisitButton(B& b, V& v) {
     v.value("buttonIndexId", b.buttonIndexId);

@@ -1,12 +1,10 @@
 #include "data/UnitFile.h"
 
 #include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "data/FieldStreams.h"
-#include "data/FileIo.h"
 #include "data/RecordFields.h"
 
 namespace vud {
@@ -137,54 +135,6 @@ ReadReport DecodeUnitFile(std::span<const std::uint8_t> data, CharacterRecord& r
              report);
     r.reportEnd(report);
     return report;
-}
-
-SaveResult SaveUnitFile(const std::filesystem::path& path, const CharacterRecord& record) {
-    auto bytes = EncodeUnitFile(record);
-    return CommitFile(path, bytes);
-}
-
-ReadReport LoadUnitFile(const std::filesystem::path& path, CharacterRecord& record) {
-    return ReadFileThen(path, [&](auto data) { return DecodeUnitFile(data, record); });
-}
-
-UnitFileRead ReadUnitFile(const std::filesystem::path& path, CharacterRecord& record,
-                          const std::function<void()>& beforeOlderLayout) {
-    UnitFileRead file;
-    std::string error;
-    const auto data = ReadWholeFile(path, &error);
-    if (!data) {
-        file.report.openError = error;
-        return file;
-    }
-    file.version = ReadFileVersion(*data);
-    if (file.version != kUnitFileVersion && file.version != kOldUnitFileVersion) {
-        file.report.opened = true;
-        file.report.add(ReadIssueKind::UnknownVersion, kHeaderSize,
-                        "unknown version " + std::to_string(file.version) +
-                            "; the editor does not read this file");
-        return file;
-    }
-    if (file.version == kOldUnitFileVersion && beforeOlderLayout) beforeOlderLayout();
-    file.report = DecodeUnitFile(*data, record, file.version);
-    file.read = true;
-    return file;
-}
-
-std::int32_t ReadFileVersion(std::span<const std::uint8_t> data) {
-    ByteReader r(data);
-    std::int32_t version = -1;
-    if (!r.skip(kHeaderSize) || !r.readI32(version)) return -1;
-    return version;
-}
-
-std::int32_t ReadFileVersion(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return -1;
-    std::uint8_t head[kHeaderSize + 4];
-    in.read(reinterpret_cast<char*>(head), sizeof head);
-    if (in.gcount() != static_cast<std::streamsize>(sizeof head)) return -1;
-    return ReadFileVersion(std::span<const std::uint8_t>(head, sizeof head));
 }
 
 }  // namespace vud

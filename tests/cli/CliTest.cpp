@@ -14,6 +14,7 @@
 #include "cli/Cli.h"
 #include "cli/JsonFormats.h"
 #include "data/Cp949.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
@@ -53,7 +54,7 @@ void WriteSamples(const test::TempDir& dir) {
     unit->commandCount = 3;
     unit->commandButtonIndex[2] = 12;
     unit->subMenuCount = 0;
-    ASSERT_TRUE(SaveUnitFile(dir / "H_Archer.vud", *unit));
+    ASSERT_TRUE(UnitFormat().WriteFile(dir / "H_Archer.vud", *unit));
 
     auto mua = std::make_unique<MuaTable>();
     InitMuaTable(*mua);
@@ -63,14 +64,14 @@ void WriteSamples(const test::TempDir& dir) {
     mua->objectTypeCount = 112;
     mua->objectTypeRecords[4].attribute = 0x7FFFFFFFu;
     mua->objectTypeRecords[4].landPercent[2] = -300;
-    ASSERT_TRUE(SaveMuaFile(dir / "QovMUA.jtp", *mua));
+    ASSERT_TRUE(MuaFormat().WriteFile(dir / "QovMUA.jtp", *mua));
 
     auto menu = std::make_unique<MenuTable>();
     InitMenuTable(*menu);
     menu->buttonCount = 2;
     SetFieldFromUtf8(menu->buttons[1].cmdInfo, "공격 명령");
     menu->buttons[1].cmdHotkey = -1;
-    ASSERT_TRUE(SaveMenuFile(dir / "QovButton.wbx", *menu));
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / "QovButton.wbx", *menu));
 }
 
 TEST(CliTest, DumpThenBuildGivesBackTheSameBytes) {
@@ -106,20 +107,20 @@ TEST(CliTest, TextsThatFillTheirFieldRoundTrip) {
     unit->numberOfGrade = 2;
     Fill(unit->grades[0].gradeTitle, "Grade title of thirty-two bytes!");
     Fill(unit->grades[1].imageFile, std::string(64, 'i'));
-    ASSERT_TRUE(SaveUnitFile(dir / "full.vud", *unit));
+    ASSERT_TRUE(UnitFormat().WriteFile(dir / "full.vud", *unit));
 
     auto menu = std::make_unique<MenuTable>();
     InitMenuTable(*menu);
     menu->buttonCount = 1;
     Fill(menu->buttons[0].cmdInfo, std::string(128, 'c'));
     Fill(menu->buttons[0].cmdKanInfo, std::string(127, 'k') + '\xB0');  // ends in a lead byte
-    ASSERT_TRUE(SaveMenuFile(dir / "full.wbx", *menu));
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / "full.wbx", *menu));
 
     auto mua = std::make_unique<MuaTable>();
     InitMuaTable(*mua);
     mua->magicCount = 2;
     mua->magicEntries[1].reserved5 = INT_MIN;
-    ASSERT_TRUE(SaveMuaFile(dir / "full.jtp", *mua));
+    ASSERT_TRUE(MuaFormat().WriteFile(dir / "full.jtp", *mua));
 
     std::filesystem::copy(test::TestInput("vud", "dumpbuild-name32-no-terminator.vud"),
                           dir / "found.vud");

@@ -21,6 +21,7 @@
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
 #include "data/FieldStreams.h"
+#include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
@@ -409,25 +410,25 @@ int DemoIconCount() {
 void EditUnit(const fs::path& file, const std::function<void(CharacterRecord&)>& edit) {
     auto r = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*r);
-    ASSERT_TRUE(LoadUnitFile(file, *r).clean()) << file;
+    ASSERT_TRUE(UnitFormat().ReadFile(file, *r).report.clean()) << file;
     edit(*r);
-    ASSERT_TRUE(SaveUnitFile(file, *r));
+    ASSERT_TRUE(UnitFormat().WriteFile(file, *r));
 }
 
 void EditMenu(const fs::path& dir, const std::function<void(MenuTable&)>& edit) {
     auto t = std::make_unique<MenuTable>();
     InitMenuTable(*t);
-    ASSERT_TRUE(LoadMenuFile(dir / kMenuFileName, *t).clean());
+    ASSERT_TRUE(MenuFormat().ReadFile(dir / kMenuFileName, *t).report.clean());
     edit(*t);
-    ASSERT_TRUE(SaveMenuFile(dir / kMenuFileName, *t));
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / kMenuFileName, *t));
 }
 
 void EditMua(const fs::path& dir, const std::function<void(MuaTable&)>& edit) {
     auto t = std::make_unique<MuaTable>();
     InitMuaTable(*t);
-    ASSERT_TRUE(LoadMuaFile(dir / kMuaFileName, *t).clean());
+    ASSERT_TRUE(MuaFormat().ReadFile(dir / kMuaFileName, *t).report.clean());
     edit(*t);
-    ASSERT_TRUE(SaveMuaFile(dir / kMuaFileName, *t));
+    ASSERT_TRUE(MuaFormat().WriteFile(dir / kMuaFileName, *t));
 }
 
 TEST(LintCommand, DemoFolderIsClean) {
@@ -737,7 +738,7 @@ TEST(GitTextconv, DiffLogAndDifftoolShowTheFilesAsText) {
 
     auto r = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*r);
-    ASSERT_TRUE(LoadUnitFile(repo / "H_Peasant.vud", *r).clean());
+    ASSERT_TRUE(UnitFormat().ReadFile(repo / "H_Peasant.vud", *r).report.clean());
     const std::string now = std::to_string(r->grades[0].hitPoint);
     const std::string before = std::to_string(r->grades[0].hitPoint - 1000);
 

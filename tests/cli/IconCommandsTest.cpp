@@ -20,6 +20,7 @@
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/DibBuffer.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/SpriteFile.h"
@@ -55,9 +56,9 @@ TEST(DemoCommand, WritesACompleteWorkingDirectory) {
         if (UnitFileTable[id][0] == '\0') continue;
         ++units;
         InitCharacterRecord(*record);
-        const ReadReport r = LoadUnitFile(dir / UnitFileTable[id], *record);
+        const ReadReport r = UnitFormat().ReadFile(dir / UnitFileTable[id], *record).report;
         ASSERT_TRUE(r.clean()) << UnitFileTable[id];
-        EXPECT_EQ(ReadFileVersion(dir / UnitFileTable[id]), 6);
+        EXPECT_EQ(UnitFormat().ProbeVersion(test::ReadBytes(dir / UnitFileTable[id])), 6);
         EXPECT_EQ(record->characterId, id);
         EXPECT_NE(record->characterName[0], '\0');
         korean |= static_cast<unsigned char>(record->charHanName[0]) >= 0x80;
@@ -72,12 +73,12 @@ TEST(DemoCommand, WritesACompleteWorkingDirectory) {
 
     auto menu = std::make_unique<MenuTable>();
     InitMenuTable(*menu);
-    EXPECT_TRUE(LoadMenuFile(dir / kMenuFileName, *menu).clean());
+    EXPECT_TRUE(MenuFormat().ReadFile(dir / kMenuFileName, *menu).report.clean());
     EXPECT_GE(menu->buttonCount, 24);
 
     auto mua = std::make_unique<MuaTable>();
     InitMuaTable(*mua);
-    EXPECT_TRUE(LoadMuaFile(dir / kMuaFileName, *mua).clean());
+    EXPECT_TRUE(MuaFormat().ReadFile(dir / kMuaFileName, *mua).report.clean());
     EXPECT_EQ(mua->magicCount, 67);
     EXPECT_EQ(mua->upgradeCount, 148);
     EXPECT_EQ(mua->abilityCount, 18);
@@ -268,7 +269,7 @@ TEST(DemoCommand, RefusesAFolderThatHoldsDataFilesUnlessForced) {
     // --force writes over the demo's own files; other files are welcome without it.
     const CliRun forced = Cli({"demo", "--force", (dir / "used0").string()});
     EXPECT_EQ(forced.exit, 0) << forced.err;
-    EXPECT_EQ(ReadFileVersion(dir / "used0" / "H_Peasant.vud"), 6);
+    EXPECT_EQ(UnitFormat().ProbeVersion(test::ReadBytes(dir / "used0" / "H_Peasant.vud")), 6);
     std::filesystem::create_directory(dir / "notes");
     test::WriteBytes(dir / "notes" / "readme.txt", {1});
     EXPECT_EQ(Cli({"demo", (dir / "notes").string()}).exit, 0);

@@ -5,6 +5,7 @@
 
 #include "CoreTestSupport.h"
 #include "core/Backups.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 
@@ -48,7 +49,7 @@ TEST_F(BackupsTest, EachReplacedFileIsCopiedOnceBeforeItsFirstReplacement) {
     MenuTable menu;
     InitMenuTable(menu);
     menu.buttonCount = 3;
-    ASSERT_TRUE(SaveMenuFile("QovButton.wbx", menu).ok);
+    ASSERT_TRUE(MenuFormat().WriteFile("QovButton.wbx", menu).ok);
     const auto peasant = ReadBytes("H_Peasant.vud");
     const auto footman = ReadBytes("H_Footman.vud");
     const auto menuBytes = ReadBytes("QovButton.wbx");
@@ -139,7 +140,7 @@ TEST_F(BackupsTest, ACopyThatCannotBeMadeAsksAndCancelStopsTheSave) {
     WriteUnit("H_Footman.vud", Unit("FOOT", 1));
     MenuTable menu;
     InitMenuTable(menu);
-    ASSERT_TRUE(SaveMenuFile("QovButton.wbx", menu).ok);
+    ASSERT_TRUE(MenuFormat().WriteFile("QovButton.wbx", menu).ok);
     const auto peasant = ReadBytes("H_Peasant.vud");
     StartAndClear();
     WriteBytes(kBackupFolderName, {'x'});  // a file where the backup folder should go

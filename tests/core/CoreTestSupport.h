@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "core/EditorCore.h"
+#include "data/FileFormat.h"
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
 
@@ -135,7 +136,7 @@ inline void WriteUnit(const fs::path& path, const CharacterRecord& record) {
 inline CharacterRecord ReadUnit(const fs::path& path) {
     CharacterRecord record;
     InitCharacterRecord(record);
-    EXPECT_TRUE(LoadUnitFile(path, record).opened) << path;
+    EXPECT_TRUE(UnitFormat().ReadFile(path, record).report.opened) << path;
     return record;
 }
 

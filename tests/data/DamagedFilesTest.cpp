@@ -6,6 +6,7 @@
 #include <memory>
 #include <random>
 
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
@@ -58,7 +59,7 @@ void ReadMuaSafely(const std::vector<std::uint8_t>& bytes) {
         auto target = std::make_unique<MuaTable>();
         InitMuaTable(*target);
         if (older)
-            DecodeOldMuaFile(bytes, *target);
+            DecodeMuaFile(bytes, *target, 5);
         else
             DecodeMuaFile(bytes, *target);
         ASSERT_LE(target->magicCount, kMaxMagicEntries);

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/FileFormat.h"
 #include "data/FileIo.h"
 #include "data/MenuFile.h"
 #include "support/TempDir.h"
@@ -45,7 +46,7 @@ TEST_F(WriteFailure, WriteFailingPartWayLeavesTheOldFileUntouched) {
     });
     MenuTable table;
     InitMenuTable(table);
-    auto result = SaveMenuFile(target, table);
+    auto result = MenuFormat().WriteFile(target, table);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("space"), std::string::npos) << result.error;
     EXPECT_EQ(test::ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));

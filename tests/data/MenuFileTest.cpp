@@ -3,6 +3,7 @@
 #include <cstring>
 #include <memory>
 
+#include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/MenuFile.h"
 #include "support/TempDir.h"
@@ -55,15 +56,15 @@ TEST(MenuFileTest, RoundTripIsByteExactIncludingFullTextsAndBytesAfterTerminator
     std::memcpy(t->buttons[1].needUpgrade, "up\0left over", 12);
     t->buttons[1].cmdHotkey = -1;
     t->buttons[3].gold = 5;  // beyond the count: not saved
-    ASSERT_TRUE(SaveMenuFile(dir / "QovButton.wbx", *t));
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / "QovButton.wbx", *t));
     auto first = test::ReadBytes(dir / "QovButton.wbx");
     EXPECT_EQ(first[56 + 20 + 127], 0);
 
     auto back = FreshTable();
-    EXPECT_TRUE(LoadMenuFile(dir / "QovButton.wbx", *back).clean());
+    EXPECT_TRUE(MenuFormat().ReadFile(dir / "QovButton.wbx", *back).report.clean());
     EXPECT_EQ(back->buttons[1].needUpgrade[5], 'f');
     EXPECT_EQ(back->buttons[3].gold, 0);
-    ASSERT_TRUE(SaveMenuFile(dir / "again.wbx", *back));
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / "again.wbx", *back));
     EXPECT_EQ(test::ReadBytes(dir / "again.wbx"), first);
 }
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/MuaFile.h"
 #include "support/TempDir.h"
@@ -55,7 +56,7 @@ TEST(MuaFileTest, RoundTripIsByteExactAndAbilityIdsFollowThePosition) {
     t->abilityEntries[2].magicStyleB = MagicStyleToggleAttack;
     t->objectTypeRecords[5].attribute = OBJ_TYPE_HERO | OBJ_TYPE_PARALYSIS;
     t->objectTypeRecords[5].airPercent[6] = -1;
-    ASSERT_TRUE(SaveMuaFile(dir / "QovMUA.jtp", *t));
+    ASSERT_TRUE(MuaFormat().WriteFile(dir / "QovMUA.jtp", *t));
     auto first = test::ReadBytes(dir / "QovMUA.jtp");
 
     // Ability IDs in the file are replaced by position + 63 when read.
@@ -65,10 +66,10 @@ TEST(MuaFileTest, RoundTripIsByteExactAndAbilityIdsFollowThePosition) {
     test::WriteBytes(dir / "odd.jtp", odd);
 
     auto back = FreshTable();
-    EXPECT_TRUE(LoadMuaFile(dir / "odd.jtp", *back).clean());
+    EXPECT_TRUE(MuaFormat().ReadFile(dir / "odd.jtp", *back).report.clean());
     EXPECT_EQ(back->abilityEntries[4].abilityId, 67);
     EXPECT_EQ(back->objectTypeRecords[5].airPercent[6], -1);
-    ASSERT_TRUE(SaveMuaFile(dir / "again.jtp", *back));
+    ASSERT_TRUE(MuaFormat().WriteFile(dir / "again.jtp", *back));
     EXPECT_EQ(test::ReadBytes(dir / "again.jtp"), first);
 }
 
@@ -102,7 +103,7 @@ TEST(MuaFileTest, OlderLayoutHas28ByteAbilitiesAndNoBuildPercent) {
     auto file = OldFile();
     ASSERT_EQ(file.size(), 52u + 40 + 40 + 28 * 18 + 36 * 2);
     auto t = FreshTable();
-    auto report = DecodeOldMuaFile(file, *t);
+    auto report = DecodeMuaFile(file, *t, 5);
     EXPECT_TRUE(report.clean());
     EXPECT_EQ(t->abilityCount, 18);
     EXPECT_EQ(t->abilityEntries[17].abilityId, 1017);  // kept as read here

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "data/Cp949.h"
+#include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/UnitFile.h"
 #include "support/TempDir.h"
@@ -102,15 +103,15 @@ TEST(UnitFileTest, WritesOnlyTheEntriesInUseInTheFileOrder) {
 TEST(UnitFileTest, RoundTripIsByteExact) {
     test::TempDir dir;
     auto rec = BusyRecord();
-    ASSERT_TRUE(SaveUnitFile(dir / "a.vud", *rec));
+    ASSERT_TRUE(UnitFormat().WriteFile(dir / "a.vud", *rec));
     auto first = test::ReadBytes(dir / "a.vud");
 
     auto back = FreshRecord();
-    auto report = LoadUnitFile(dir / "a.vud", *back);
+    auto report = UnitFormat().ReadFile(dir / "a.vud", *back).report;
     EXPECT_TRUE(report.clean());
     EXPECT_EQ(FieldToUtf8(back->charHanName), "농부");
     EXPECT_EQ(back->charKanName[5], 'u');  // bytes after the terminator travel along
-    ASSERT_TRUE(SaveUnitFile(dir / "b.vud", *back));
+    ASSERT_TRUE(UnitFormat().WriteFile(dir / "b.vud", *back));
     EXPECT_EQ(test::ReadBytes(dir / "b.vud"), first);
 }
 
@@ -196,7 +197,7 @@ TEST(UnitFileTest, ReadsVersion5AndSavesItAsVersion6) {
     EXPECT_EQ(rec->commandButtonIndex[0], 42);
     EXPECT_EQ(rec->subMenuButtonIndex[0], 43);
     auto saved = EncodeUnitFile(*rec);
-    EXPECT_EQ(ReadFileVersion(saved), 6);
+    EXPECT_EQ(UnitFormat().ProbeVersion(saved), 6);
     EXPECT_EQ(saved.size(), 692u);
 }
 
@@ -275,31 +276,27 @@ TEST(UnitFileTest, CountsOutsideTheirCapacityAreClampedAndLaterFieldsStayAligned
     EXPECT_EQ(negative, 1);
 }
 
-TEST(UnitFileTest, ReadFileVersionProbesTheFourBytesAfterTheHeader) {
-    test::TempDir dir;
-    EXPECT_EQ(ReadFileVersion(dir / "missing.vud"), -1);
-    EXPECT_EQ(ReadFileVersion(dir.path()), -1);
+TEST(UnitFileTest, TheVersionProbeReadsTheFourBytesAfterTheHeader) {
     std::vector<std::uint8_t> bytes(36, 0);
     bytes[32] = 5;
-    test::WriteBytes(dir / "five.vud", bytes);
-    EXPECT_EQ(ReadFileVersion(dir / "five.vud"), 5);
+    EXPECT_EQ(UnitFormat().ProbeVersion(bytes), 5);
     bytes.resize(35);
-    test::WriteBytes(dir / "short.vud", bytes);
-    EXPECT_EQ(ReadFileVersion(dir / "short.vud"), -1);
+    EXPECT_EQ(UnitFormat().ProbeVersion(bytes), -1);
+    EXPECT_EQ(UnitFormat().ProbeVersion({}), -1);
 }
 
 TEST(UnitFileTest, LoadingAMissingFileLeavesTheRecordAndSaysSo) {
     test::TempDir dir;
     auto rec = BusyRecord();
-    auto report = LoadUnitFile(dir / "none.vud", *rec);
+    auto report = UnitFormat().ReadFile(dir / "none.vud", *rec).report;
     EXPECT_FALSE(report.opened);
     EXPECT_FALSE(report.openError.empty());
     EXPECT_EQ(rec->characterId, 17);
 }
 
 // The one reader the editor and vudcli share: the version decides the layout, or that nothing is
-// read, and a version 5 file is announced before it is read.
-TEST(UnitFileTest, ReadUnitFileReadsWithTheLayoutOfTheFilesVersion) {
+// read.
+TEST(UnitFileTest, TheFormatReadsWithTheLayoutOfTheFilesVersion) {
     TempDir dir;
     auto six = EncodeUnitFile(*BusyRecord());
     auto five = six;
@@ -313,29 +310,20 @@ TEST(UnitFileTest, ReadUnitFileReadsWithTheLayoutOfTheFilesVersion) {
     const struct {
         const char* name;
         std::int32_t version;
-        bool opened, read, announced;
+        bool opened, read;
     } cases[] = {
-        {"six.vud", 6, true, true, false},     {"five.vud", 5, true, true, true},
-        {"seven.vud", 7, true, false, false},  {"short.vud", -1, true, false, false},
-        {"none.vud", -1, false, false, false},
+        {"six.vud", 6, true, true},     {"five.vud", 5, true, true},
+        {"seven.vud", 7, true, false},  {"short.vud", -1, true, false},
+        {"none.vud", -1, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         auto rec = FreshRecord();
-        bool announced = false;
-        std::int32_t idWhenAnnounced = -1;
-        const UnitFileRead file = ReadUnitFile(dir / c.name, *rec, [&] {
-            announced = true;
-            idWhenAnnounced = rec->characterId;
-        });
+        const FormatRead file = UnitFormat().ReadFile(dir / c.name, *rec);
         EXPECT_EQ(file.version, c.version);
         EXPECT_EQ(file.report.opened, c.opened);
         EXPECT_EQ(file.read, c.read);
-        EXPECT_EQ(announced, c.announced);
         EXPECT_EQ(rec->characterId, c.read ? 17 : 0);
-        if (announced) {
-            EXPECT_EQ(idWhenAnnounced, 0) << "announced before the record is read";
-        }
         if (c.opened && !c.read) {
             ASSERT_EQ(file.report.issues.size(), 1u);
             EXPECT_EQ(file.report.issues[0].kind, ReadIssueKind::UnknownVersion);

@@ -2,7 +2,7 @@
 
 namespace vud::fuzz {
 
-std::vector<std::uint8_t> DumpThenBuild(const cli::Json& dumped, cli::JsonFileFormat format) {
+std::vector<std::uint8_t> DumpThenBuild(const cli::Json& dumped, const FileFormat& format) {
     try {
         return cli::BuildFileFromJson(dumped.dump(1), format);
     } catch (const cli::SchemaError& e) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cli/JsonFormats.h"
+#include "data/FileFormat.h"
 
 namespace vud::fuzz {
 
@@ -29,13 +30,13 @@ inline std::span<const std::uint8_t> Bytes(const std::uint8_t* data, std::size_t
 }
 
 // What the writer wrote, read into a block of defaults, reads clean and is written the same.
-template <typename Block, typename Init, typename Decode, typename Encode>
-void ExpectWrittenReadsBack(const std::vector<std::uint8_t>& written, Init init, Decode decode,
-                            Encode encode) {
+template <typename Block>
+void ExpectWrittenReadsBack(const RecordFormat<Block>& format,
+                            const std::vector<std::uint8_t>& written) {
     auto again = std::make_unique<Block>();
-    init(*again);
-    Check(decode(written, *again).clean(), "what the writer wrote reads clean");
-    Check(encode(*again) == written, "what the writer wrote reads back the same");
+    format.Reset(*again);
+    Check(format.Read(written, *again).report.clean(), "what the writer wrote reads clean");
+    Check(format.Write(*again) == written, "what the writer wrote reads back the same");
 }
 
 // Whether this input also goes through the JSON round trip, which costs far more than reading
@@ -49,10 +50,10 @@ inline bool AlsoThroughJson(std::span<const std::uint8_t> input) {
 
 // The JSON as text, built again; refusing it stops the run. Compiled without coverage, so that the
 // fuzzer steers by the readers rather than by the JSON library.
-std::vector<std::uint8_t> DumpThenBuild(const cli::Json& dumped, cli::JsonFileFormat format);
+std::vector<std::uint8_t> DumpThenBuild(const cli::Json& dumped, const FileFormat& format);
 
 // dump -> text -> build gives back `encoded`, the writer's bytes for the same block.
-inline void ExpectJsonRoundTrip(const cli::Json& dumped, cli::JsonFileFormat format,
+inline void ExpectJsonRoundTrip(const cli::Json& dumped, const FileFormat& format,
                                 const std::vector<std::uint8_t>& encoded) {
     Check(DumpThenBuild(dumped, format) == encoded, "dump then build gives back the same bytes");
 }

@@ -1,25 +1,23 @@
-// A unit file reader (VUD_FUZZ_LAYOUT: 6, or 5 for the older layout), then the writer, the
-// reader again on what it wrote, and the JSON form of what it read.
+// The unit file format's reader (the layout its version selects), then its writer, the reader
+// again on what it wrote, and the JSON form of what it read.
 #include <memory>
 
 #include "FuzzSupport.h"
-#include "data/UnitFile.h"
+#include "data/FileFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace vud;
+    const RecordFormat<CharacterRecord>& format = UnitFormat();
     const auto input = fuzz::Bytes(data, size);
     auto record = std::make_unique<CharacterRecord>();
-    InitCharacterRecord(*record);
-    DecodeUnitFile(input, *record, VUD_FUZZ_LAYOUT);
-    const std::vector<std::uint8_t> written = EncodeUnitFile(*record);
+    format.Reset(*record);
+    const FormatRead read = format.Read(input, *record);
+    if (!read.read) return 0;
+    const std::vector<std::uint8_t> written = format.Write(*record);
 
-    fuzz::ExpectWrittenReadsBack<CharacterRecord>(
-        written, InitCharacterRecord,
-        [](const auto& bytes, CharacterRecord& r) { return DecodeUnitFile(bytes, r); },
-        EncodeUnitFile);
+    fuzz::ExpectWrittenReadsBack(format, written);
 
     if (fuzz::AlsoThroughJson(input))
-        fuzz::ExpectJsonRoundTrip(cli::UnitToJson(*record, VUD_FUZZ_LAYOUT),
-                                  cli::JsonFileFormat::Unit, written);
+        fuzz::ExpectJsonRoundTrip(cli::UnitToJson(*record, read.version), format, written);
     return 0;
 }

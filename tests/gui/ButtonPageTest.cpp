@@ -12,6 +12,7 @@
 
 #include "GuiTestSupport.h"
 #include "IconTestSupport.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/SpriteWriter.h"
 #include "icons/GradeSelFaceView.h"
@@ -411,7 +412,7 @@ TEST_F(ButtonPage, UpgradeDelayAndCostAreWrittenWithTheMenuFile) {
     GoTo(1);
     TypeOver(Edit(B::IDC_UPGRADE_DELAY_TIME), QStringLiteral("450"));
     TypeOver(Edit(B::IDC_UPGRADE_COST), QStringLiteral("275"));
-    ASSERT_TRUE(SaveMenuFile(dir / "QovButton.wbx", table).ok);
+    ASSERT_TRUE(MenuFormat().WriteFile(dir / "QovButton.wbx", table).ok);
     const std::vector<std::uint8_t> bytes = ReadBytes(dir / "QovButton.wbx");
     ASSERT_EQ(bytes.size(), 56u + 512u * 5u);
     EXPECT_EQ(I32At(bytes, 56 + 512 + 488), 450);

@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "data/CharacterRecord.h"
+#include "data/FileFormat.h"
 #include "data/UnitFile.h"
 #include "pages/Page.h"
 #include "pages/SpinButton.h"
@@ -106,13 +107,13 @@ inline CharacterRecord MakeRecord(std::int32_t id, std::int32_t powerGage) {
 }
 
 inline void WriteUnit(const std::filesystem::path& path, const CharacterRecord& record) {
-    ASSERT_TRUE(SaveUnitFile(path, record).ok) << path;
+    ASSERT_TRUE(UnitFormat().WriteFile(path, record).ok) << path;
 }
 
 inline CharacterRecord ReadUnit(const std::filesystem::path& path) {
     CharacterRecord r;
     InitCharacterRecord(r);
-    EXPECT_TRUE(LoadUnitFile(path, r).opened) << path;
+    EXPECT_TRUE(UnitFormat().ReadFile(path, r).report.opened) << path;
     return r;
 }
 

@@ -21,6 +21,7 @@
 #include "app/AboutDlg.h"
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
+#include "data/FileFormat.h"
 #include "data/MenuFile.h"
 #include "data/MenuTable.h"
 #include "data/MuaFile.h"
@@ -605,7 +606,7 @@ TEST_F(MainWindow, CtrlSSavesTheUnitAndTheChangedTablesAndCtrlNIsNew) {
     EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 42);
     MenuTable menu;
     InitMenuTable(menu);
-    ASSERT_TRUE(LoadMenuFile(kMenuFileName, menu).opened);
+    ASSERT_TRUE(MenuFormat().ReadFile(kMenuFileName, menu).report.opened);
     EXPECT_EQ(menu.buttons[0].gold, 75);
     EXPECT_FALSE(fs::exists("QovMUA.jtp")) << "the magic file did not change";
     EXPECT_TRUE(prompts.messages.isEmpty());
@@ -621,7 +622,7 @@ TEST_F(MainWindow, OpenSavesThenStartsOnTheChosenFolder) {
     MenuTable menu;
     InitMenuTable(menu);
     menu.buttonCount = 6;
-    ASSERT_TRUE(SaveMenuFile(other / kMenuFileName, menu).ok);
+    ASSERT_TRUE(MenuFormat().WriteFile(other / kMenuFileName, menu).ok);
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("5"));
 
     MenuItem(QStringLiteral("&Open\tCtrl+O"))->trigger();  // cancelled: everything stays
@@ -797,7 +798,7 @@ TEST_F(MainWindow, TheButtonPageIsBoundWithItsIconsAndItsEditsAreInTheMenuFileAf
     InitMenuTable(menu);
     menu.buttonCount = 3;
     for (int i = 0; i < 3; ++i) menu.buttons[i].imageIndex = 4 - i;
-    ASSERT_TRUE(SaveMenuFile(kMenuFileName, menu).ok);
+    ASSERT_TRUE(MenuFormat().WriteFile(kMenuFileName, menu).ok);
     RestartWithIcons();
     auto* buttons = dlg->PageOf<CButtonPro>();
     ASSERT_NE(buttons, nullptr);
@@ -822,7 +823,7 @@ TEST_F(MainWindow, TheButtonPageIsBoundWithItsIconsAndItsEditsAreInTheMenuFileAf
 
     MenuTable saved;
     InitMenuTable(saved);
-    ASSERT_TRUE(LoadMenuFile(kMenuFileName, saved).opened);
+    ASSERT_TRUE(MenuFormat().ReadFile(kMenuFileName, saved).report.opened);
     EXPECT_EQ(saved.buttonCount, 3);
     EXPECT_EQ(saved.buttons[1].imageIndex, 1);
     EXPECT_EQ(saved.buttons[1].upgradeCost, 275);

@@ -9,6 +9,7 @@
 
 #include "GuiTestSupport.h"
 #include "core/GameNames.h"
+#include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/MuaFile.h"
 #include "pages/AbilityPro.h"
@@ -239,7 +240,7 @@ TEST_F(TablePages, AbilitiesOfAnOlderFileShowTheDefaultsOfWhatItLacks) {
         for (int r = 0; r < 5; ++r) w.i32(-1);
     }
     InitMuaTable(*table);  // as at start-up
-    ASSERT_TRUE(DecodeOldMuaFile(w.data(), *table).clean());
+    ASSERT_TRUE(DecodeMuaFile(w.data(), *table, 5).clean());
     BindAll();
     for (int i = 0; i < 18; ++i) {
         test::Choose(List(ability, A::IDC_ABILITY_ID), i);
