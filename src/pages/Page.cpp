@@ -15,7 +15,7 @@ namespace vud {
 // the wheel left to the page where it has a use of its own.
 class PageScrollArea final : public QScrollArea {
 public:
-    explicit PageScrollArea(CPage& page) : QScrollArea(&page), page_(page) {
+    explicit PageScrollArea(CPage& page) : QScrollArea(&page), page_(&page) {
         setFrameShape(QFrame::NoFrame);
         setWidgetResizable(true);
         setFocusPolicy(Qt::NoFocus);
@@ -24,19 +24,21 @@ public:
 
 protected:
     void wheelEvent(QWheelEvent* event) override {
-        if (!page_.WheelScrollsPage()) {
+        if (page_ && !page_->WheelScrollsPage()) {
             event->ignore();
             return;
         }
         QScrollArea::wheelEvent(event);
     }
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == page_.content_ && event->type() == QEvent::Resize) page_.ContentResized();
+        if (page_ && watched == page_->content_ && event->type() == QEvent::Resize)
+            page_->ContentResized();
         return QScrollArea::eventFilter(watched, event);
     }
 
 private:
-    CPage& page_;
+    friend class CPage;
+    CPage* page_;  // null once the page is being destroyed
 };
 
 CPage::CPage(const PageTemplate& tmpl, UserPrompts& prompts, QWidget* parent)
@@ -55,6 +57,11 @@ CPage::CPage(const PageTemplate& tmpl, UserPrompts& prompts, QWidget* parent)
     content_->installEventFilter(scroller_);
     resize(templateSize_);
     hide();  // created hidden; the tab strip shows one page at a time
+}
+
+CPage::~CPage() {
+    // The page's own part is gone from here on; its children outlive it a little.
+    scroller_->page_ = nullptr;
 }
 
 void CPage::hideEvent(QHideEvent* event) {

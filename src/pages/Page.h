@@ -32,6 +32,7 @@ class UserPrompts;
 class CPage : public QWidget {
 public:
     CPage(const PageTemplate& tmpl, UserPrompts& prompts, QWidget* parent);
+    ~CPage() override;
 
     template <typename T = QWidget>
     T* Control(int controlId) const {
