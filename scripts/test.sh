@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the dependencies, builds VudTool twice (optimised, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# UndefinedBehaviorSanitizer) and runs every test in both builds. The optimised build's tests
+# include the Debian package made from it (tests/packaging/PackageTest.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/deps.sh
+scripts/deps.sh test
 jobs=$(nproc)
 export QT_QPA_PLATFORM=offscreen
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVUD_BUILD_BENCH=ON >/dev/null

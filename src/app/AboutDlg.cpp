@@ -1,10 +1,12 @@
 #include "app/AboutDlg.h"
 #include "app/Resources.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
 
+#include "Version.h"
 #include "pages/PageTemplate.h"
 
 namespace vud {
@@ -20,7 +22,9 @@ CAboutDlg::CAboutDlg(QWidget* parent) : QDialog(parent) {
     const int side = du.Y(20);
     icon->setPixmap(QIcon(QStringLiteral(":/vudtool.png")).pixmap(side, side));
     icon->setGeometry(du.X(11), du.Y(17) - side / 4, side, side);
-    auto* version = new QLabel(QStringLiteral("VudTool 버전 1.0"), this);
+    auto* version = new QLabel(
+        QCoreApplication::translate("CAboutDlg", "VudTool 버전 %1").arg(QLatin1String(kVersion)),
+        this);
     version->setGeometry(du.Rect(40, 10, 119, 8));
     auto* note = new QLabel(QStringLiteral("게임 유닛 데이터 편집기"), this);
     note->setGeometry(du.Rect(40, 25, 119, 8));

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include "Version.h"
 #include "app/DataFolder.h"
 #include "app/DialogPrompts.h"
 #include "app/QuitSignals.h"
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         if (arg == "--version") {
-            std::puts("vudtool 1.0");
+            std::printf("vudtool %s\n", vud::kVersion);
             return 0;
         }
         if (arg == "--choose-folder") {

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <span>
 
+#include "Version.h"
 #include "cli/CliFormats.h"
 #include "cli/JsonFormats.h"
 #include "data/FileIo.h"
@@ -212,6 +213,7 @@ std::span<const Command> Commands() {
 std::string Usage() {
     std::string usage =
         "usage: vudcli COMMAND [ARGS]\n"
+        "       vudcli --help | --version\n"
         "\n"
         "Commands:\n";
     for (const Command& c : Commands()) usage += std::string("  ") + c.usageLine + "\n";
@@ -234,6 +236,10 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::string& name = args[0];
     if (name == "--help" || name == "-h" || name == "help") {
         out << Usage();
+        return kExitOk;
+    }
+    if (name == "--version") {
+        out << "vudcli " << kVersion << "\n";
         return kExitOk;
     }
     const auto commands = Commands();

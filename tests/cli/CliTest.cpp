@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 
+#include "Version.h"
 #include "cli/Cli.h"
 #include "cli/JsonFormats.h"
 #include "data/Cp949.h"
@@ -368,6 +369,14 @@ TEST(CliTest, HelpForTheToolAndEachCommand) {
         EXPECT_EQ(r.code, 0);
         EXPECT_NE(r.out.find("usage: vudcli"), std::string::npos);
     }
+}
+
+TEST(CliTest, VersionIsTheProjectVersion) {
+    const CliRun r = Cli({"--version"});
+    EXPECT_EQ(r.code, 0);
+    EXPECT_EQ(r.out, std::string("vudcli ") + kVersion + "\n");
+    EXPECT_EQ(r.err, "");
+    EXPECT_NE(Cli({"--help"}).out.find("--version"), std::string::npos);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include "GuiTestSupport.h"
 #include "IconTestSupport.h"
+#include "Version.h"
 #include "app/AboutDlg.h"
 #include "app/VudToolDlg.h"
 #include "core/GameNames.h"
@@ -557,7 +558,7 @@ TEST_F(MainWindow, AboutOpensTheAboutBox) {
     EXPECT_EQ(about->windowTitle(), QStringLiteral("VudTool 정보"));
     QStringList lines;
     for (QLabel* l : about->findChildren<QLabel*>()) lines << l->text();
-    EXPECT_TRUE(lines.contains(QStringLiteral("VudTool 버전 1.0")));
+    EXPECT_TRUE(lines.contains(QStringLiteral("VudTool 버전 ") + QLatin1String(kVersion)));
     QPushButton* ok = about->findChild<QPushButton*>();
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("확인"));
