@@ -317,6 +317,10 @@ CPage* CVudToolDlg::page(int index) const {
                : nullptr;
 }
 
+int CVudToolDlg::PageCount() {
+    return static_cast<int>(std::size(kPageList));
+}
+
 CLevelPro* CVudToolDlg::levelPage() const {
     return PageOf<CLevelPro>();
 }

@@ -64,6 +64,8 @@ public:
     CLevelPro* levelPage() const;
     // The pages in tab order, 0 = Common; null outside the list.
     CPage* page(int index) const;
+    // How many pages the window has (the length of its page list).
+    static int PageCount();
 
     // Opens another data folder: saves as closing does (asking after a failure), asks for the
     // folder, then starts on it as the program starts on a folder and remembers it.

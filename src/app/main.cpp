@@ -19,6 +19,7 @@
 #include "app/QuitSignals.h"
 #include "app/Resources.h"
 #include "app/VudTool.h"
+#include "app/VudToolDlg.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ constexpr char kUsage[] =
     "                     cancelling ends the program without saving anything\n"
     "  --screenshot FILE  start on the data without a window, write a PNG picture of the\n"
     "                     main window to FILE and end without saving anything\n"
-    "  --page N           with --screenshot: show page N (0 = Common ... 7 = Button)\n"
+    "  --page N           with --screenshot: show the page of the Nth tab, counted from 0\n"
+    "                     (0 = Common)\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n";
 
@@ -77,8 +79,9 @@ int main(int argc, char** argv) {
             } else {
                 char* end = nullptr;
                 const long n = std::strtol(value.c_str(), &end, 10);
-                if (value.empty() || *end != '\0' || n < 0 || n > 7) {
-                    return Fail("--page takes a number from 0 to 7");
+                const int last = vud::CVudToolDlg::PageCount() - 1;
+                if (value.empty() || *end != '\0' || n < 0 || n > last) {
+                    return Fail("--page takes a number from 0 to " + std::to_string(last));
                 }
                 page = static_cast<int>(n);
             }

@@ -184,9 +184,8 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
             // What the picker shows: the frame blitted over a buffer cleared to black.
             image = QImage(w, h, QImage::Format_RGB888);
             auto buffer = AllocDibBuffer(w, h);
-            ClearDibBuffer(w, h, buffer.get(), 0);
-            BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), frame.packedPixels.get(),
-                             frame.packedAlpha.get());
+            DrawIconOverBlack(w, h, frame.packedPixels.get(), frame.packedAlpha.get(),
+                              buffer.get());
             const std::size_t strideWords = DibStride(w) / 2;
             for (int y = 0; y < h; ++y) {
                 uchar* line = image.scanLine(y);

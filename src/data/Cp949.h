@@ -17,12 +17,6 @@ std::optional<std::string> Cp949ToUtf8(std::string_view cp949);
 // Number of CP949 bytes the text needs; nothing when it cannot be encoded.
 std::optional<std::size_t> Cp949ByteCount(std::string_view utf8);
 
-// The text of a fixed field: its bytes up to the first zero byte (all of it without one).
-template <std::size_t N>
-std::string_view FieldBytes(const char (&field)[N]) {
-    return std::string_view(field, strnlen(field, N));
-}
-
 // The field's text as UTF-8; bytes that are not valid CP949 are shown as U+FFFD.
 std::string FieldToUtf8(const char* field, std::size_t size);
 template <std::size_t N>

@@ -314,6 +314,12 @@ void ClearDibBuffer(int width, int height, std::uint16_t* buffer, std::uint8_t b
     std::memset(buffer, byteValue, DibStride(width) * static_cast<std::size_t>(height));
 }
 
+void DrawIconOverBlack(int width, int height, const std::uint16_t* packedPixels,
+                       const std::uint8_t* packedAlpha, std::uint16_t* buffer) {
+    ClearDibBuffer(width, height, buffer, 0);
+    BlitPackedSprite(width, height, 0, 0, width, height, buffer, packedPixels, packedAlpha);
+}
+
 bool SetBlitPathForTesting(BlitPath path) {
     ForcedBlitPath() = path;
 #if defined(VUD_HAVE_AVX2_BLIT)

@@ -39,6 +39,12 @@ void BlitPackedSprite(int dstWidth, int dstHeight, int dstX, int dstY, int srcWi
                       std::uint16_t* dst, const std::uint16_t* packedPixels,
                       const std::uint8_t* packedAlpha);
 
+// One icon as the picker, the Button page and `vudcli icons --over-black` show it: the buffer
+// (DibStride(width) * height bytes) cleared to black, then the icon's packed streams blitted at
+// its top-left. The one recipe for drawing an icon; null streams leave the buffer black.
+void DrawIconOverBlack(int width, int height, const std::uint16_t* packedPixels,
+                       const std::uint8_t* packedAlpha, std::uint16_t* buffer);
+
 // Which instructions the blit uses: the best the processor has (AVX2 where there is, otherwise
 // the baseline), or, for tests, one of them. Returns false, changing nothing that matters, when
 // the processor lacks the one asked for.

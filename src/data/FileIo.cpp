@@ -14,13 +14,8 @@
 namespace vud {
 namespace {
 
-WriteFunction& writeFunction() {
-    static WriteFunction fn;
-    return fn;
-}
-
-long doWrite(int fd, const void* buf, std::size_t count) {
-    if (writeFunction()) return writeFunction()(fd, buf, count);
+long DoWrite(const WriteFunction& write, int fd, const void* buf, std::size_t count) {
+    if (write) return write(fd, buf, count);
     return ::write(fd, buf, count);
 }
 
@@ -39,10 +34,6 @@ std::string randomSuffix() {
 }
 
 }  // namespace
-
-void SetWriteFunctionForTesting(WriteFunction fn) {
-    writeFunction() = std::move(fn);
-}
 
 FileByteSource::~FileByteSource() {
     if (fd_ >= 0) ::close(fd_);
@@ -130,10 +121,11 @@ std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path, std
 }
 
 // Writes all bytes through the write seam, retrying after interruptions and partial writes.
-bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error) {
+bool WriteAll(int fd, std::span<const std::uint8_t> bytes, std::string& error,
+              const WriteFunction& write) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const long n = doWrite(fd, bytes.data() + done, bytes.size() - done);
+        const long n = DoWrite(write, fd, bytes.data() + done, bytes.size() - done);
         if (n < 0) {
             if (errno == EINTR) continue;
             error = errnoText(errno);
@@ -174,7 +166,8 @@ private:
 // a folder that takes no new file. Space is reserved first, so that a full disk is found before
 // anything is overwritten; then the whole contents in one write from the start, cut to length and
 // flushed.
-SaveResult WriteInPlace(FileHandle file, std::span<const std::uint8_t> bytes) {
+SaveResult WriteInPlace(FileHandle file, std::span<const std::uint8_t> bytes,
+                        const WriteFunction& write) {
     SaveResult result;
     const char* damaged = " (the file was being written in place and may be incomplete)";
     const int fd = file.get();
@@ -187,7 +180,7 @@ SaveResult WriteInPlace(FileHandle file, std::span<const std::uint8_t> bytes) {
     std::string error;
     if (::lseek(fd, 0, SEEK_SET) != 0) {
         result.error = errnoText(errno);
-    } else if (!WriteAll(fd, bytes, error)) {
+    } else if (!WriteAll(fd, bytes, error, write)) {
         result.error = error + damaged;
     } else if (::ftruncate(fd, static_cast<off_t>(bytes.size())) != 0 || ::fsync(fd) != 0 ||
                !file.close()) {
@@ -220,7 +213,8 @@ void SyncFolder(const std::filesystem::path& folder) {
 // target's status when it exists). `refused` tells whether the folder took no new file or would
 // not let the target be replaced: the cases where writing the file in place can still succeed.
 SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const struct stat* old,
-                                   std::span<const std::uint8_t> bytes, bool& refused) {
+                                   std::span<const std::uint8_t> bytes, bool& refused,
+                                   const WriteFunction& write) {
     SaveResult result;
     // The temporary file never has wider permissions than the file it becomes: it is created
     // with the final mode, or only for its creator while another owner is still to be set.
@@ -244,7 +238,7 @@ SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const st
         (void)::fchmod(file.get(), finalMode);
     }
     std::string error;
-    if (!WriteAll(file.get(), bytes, error)) {
+    if (!WriteAll(file.get(), bytes, error, write)) {
         result.error = error;
     } else if (::fsync(file.get()) != 0 || !file.close()) {
         result.error = errnoText(errno);
@@ -264,7 +258,8 @@ SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const st
 
 }  // namespace
 
-SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes) {
+SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
+                      const WriteFunction& write) {
     SaveResult result;
     if (requested.filename().empty()) {
         result.error = "no file name";
@@ -288,11 +283,12 @@ SaveResult CommitFile(const std::filesystem::path& requested, std::span<const st
             return result;
         }
         // A rename would split a file with other names from them.
-        if (old.st_nlink > 1) return WriteInPlace(std::move(inPlace), bytes);
+        if (old.st_nlink > 1) return WriteInPlace(std::move(inPlace), bytes, write);
     }
     bool refused = false;
-    result = ReplaceThroughTemporary(*target, existed ? &old : nullptr, bytes, refused);
-    if (!result.ok && refused && inPlace.valid()) return WriteInPlace(std::move(inPlace), bytes);
+    result = ReplaceThroughTemporary(*target, existed ? &old : nullptr, bytes, refused, write);
+    if (!result.ok && refused && inPlace.valid())
+        return WriteInPlace(std::move(inPlace), bytes, write);
     return result;
 }
 

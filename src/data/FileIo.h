@@ -74,7 +74,10 @@ ReadReport ReadFileThen(const std::filesystem::path& path, Decode&& decode) {
 // A file with other names (hard links), or in a folder that takes no new file, is written in
 // place instead: space reserved first, the whole contents in one write, cut to length and
 // flushed; a failure part-way then says that the file may be incomplete.
-SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes);
+// write, when given, stands for POSIX write() (a test's failing disk); each save passes its own.
+using WriteFunction = std::function<long(int fd, const void* buf, std::size_t count)>;
+SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                      const WriteFunction& write = {});
 
 // How a file stood on disk, to tell later whether something else changed it.
 struct FileStamp {
@@ -96,10 +99,5 @@ inline constexpr char kTemporaryFilePrefix[] = ".vudtool.tmp-";
 // Removes the temporary files of CommitFile in folder that were last modified longer ago than
 // age: what a save killed part-way left behind. Returns how many were removed.
 int RemoveStaleTemporaries(const std::filesystem::path& folder, std::chrono::seconds age);
-
-// Test seam: replaces the low-level write used by CommitFile (same contract as POSIX write).
-// Pass an empty function to restore the default.
-using WriteFunction = std::function<long(int fd, const void* buf, std::size_t count)>;
-void SetWriteFunctionForTesting(WriteFunction fn);
 
 }  // namespace vud

@@ -78,13 +78,6 @@ bool ByteReader::readI16(std::int16_t& v) {
     return true;
 }
 
-bool ByteReader::readU8(std::uint8_t& v) {
-    if (!take(1)) return false;
-    v = *at();
-    ++pos_;
-    return true;
-}
-
 bool ByteReader::readBytes(void* dst, std::size_t n) {
     if (!take(n)) return false;
     if (n) std::memcpy(dst, at(), n);

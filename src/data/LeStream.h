@@ -44,7 +44,6 @@ public:
     bool readU32(std::uint32_t& v);
     bool readI16(std::int16_t& v);
     bool readU16(std::uint16_t& v);
-    bool readU8(std::uint8_t& v);
     bool readBytes(void* dst, std::size_t n);
     // n consecutive 16-bit values.
     bool readU16s(std::uint16_t* dst, std::size_t n);
@@ -56,7 +55,6 @@ public:
     std::size_t size() const { return size_; }
     bool endedEarly() const { return ended_; }
     std::size_t endedAt() const { return endedAt_; }  // offset of the first missing field
-    std::string missingField() const { return missingField_; }
 
     // Names the field about to be read, for the report when the data ends there.
     void field(const char* name) { pendingName_ = name; }

@@ -155,11 +155,7 @@ void CGradeSelFaceView::DrawIcons(QPainter& painter, const QRect& area) {
             const QRect border = BorderRect(*f);
             const int y = border.top() + 2;
             if (!border.united(NumberLabelRect(f->x, y, index)).intersects(area)) continue;
-            if (!buffer) buffer = AllocDibBuffer(g->width, g->height);
-            ClearDibBuffer(g->width, g->height, buffer.get(), 0);
-            BlitPackedSprite(g->width, g->height, 0, 0, g->width, g->height, buffer.get(),
-                             f->packedPixels.get(), f->packedAlpha.get());
-            ShowDibBuffer(painter, f->x, y, g->width, g->height, buffer.get());
+            ShowIcon(painter, f->x, y, g->width, g->height, *f, &buffer);
             const ColorRef colour = g != hoverGroup_   ? kFrameColour
                                     : f == hoverFrame_ ? kHoverColour
                                                        : kGroupColour;

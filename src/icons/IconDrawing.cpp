@@ -1,5 +1,7 @@
 #include "icons/IconDrawing.h"
 
+#include "data/SpriteFile.h"
+
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -121,6 +123,16 @@ void DrawNumberLabel(QPainter& painter, int x, int y, int number, ColorRef textC
     const QRect box = NumberLabelRect(x, y, number);
     Outline(painter, box.left(), box.top(), box.right(), box.bottom());
     painter.restore();
+}
+
+void ShowIcon(QPainter& painter, int x, int y, int width, int height, const SpriteFrame& frame,
+              std::unique_ptr<std::uint16_t[]>* buffer) {
+    std::unique_ptr<std::uint16_t[]> own;
+    std::unique_ptr<std::uint16_t[]>& pixels = buffer ? *buffer : own;
+    if (!pixels) pixels = AllocDibBuffer(width, height);
+    DrawIconOverBlack(width, height, frame.packedPixels.get(), frame.packedAlpha.get(),
+                      pixels.get());
+    ShowDibBuffer(painter, x, y, width, height, pixels.get());
 }
 
 }  // namespace vud

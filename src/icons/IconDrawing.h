@@ -4,14 +4,10 @@
 // so every routine draws with the painter of the paint event it is called from, in that painter's
 // coordinates, and leaves the painter's pen, brush, font and modes as it found them.
 //
-// Drawing one icon, as the icon picker and the Button page do:
-//   auto buffer = AllocDibBuffer(w, h);
-//   ClearDibBuffer(w, h, buffer.get(), 0);
-//   BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), frame.packedPixels.get(),
-//                    frame.packedAlpha.get());
-//   ShowDibBuffer(painter, x, y, w, h, buffer.get());
+// One icon is drawn with ShowIcon, the icon picker's and the Button page's one recipe.
 
 #include <cstdint>
+#include <memory>
 
 #include <QColor>
 #include <QRect>
@@ -22,6 +18,8 @@ class QPainter;
 
 namespace vud {
 
+struct SpriteFrame;
+
 inline QColor ToQColor(ColorRef c) {
     return QColor(static_cast<int>(c & 0xFF), static_cast<int>(c >> 8 & 0xFF),
                   static_cast<int>(c >> 16 & 0xFF));
@@ -31,6 +29,12 @@ inline QColor ToQColor(ColorRef c) {
 // buffer is read in place as 5-5-5 pixels DibStride(width) bytes apart; bit 15 is not a colour.
 void ShowDibBuffer(QPainter& painter, int x, int y, int width, int height,
                    const std::uint16_t* buffer);
+
+// An icon of width x height with its top-left corner at (x, y), as the picker and the Button page
+// show it: its packed streams over black (DrawIconOverBlack), shown unscaled. buffer, when given,
+// is used when it is there and made when it is not (icons of one size share one).
+void ShowIcon(QPainter& painter, int x, int y, int width, int height, const SpriteFrame& frame,
+              std::unique_ptr<std::uint16_t[]>* buffer = nullptr);
 
 // Two nested one-pixel outlines: the pixels of the rectangle's edges from (left, top) to
 // (right, bottom), both corners included, and those of the rectangle one pixel inside.

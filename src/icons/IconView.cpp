@@ -22,14 +22,8 @@ void CIconView::SetIcon(const SpriteGroup* group, const SpriteFrame* frame) {
 
 void CIconView::paintEvent(QPaintEvent*) {
     if (!frame_) return;
-    const int w = group_->width;
-    const int h = group_->height;
-    const auto buffer = AllocDibBuffer(w, h);
-    ClearDibBuffer(w, h, buffer.get(), 0);
-    BlitPackedSprite(w, h, 0, 0, w, h, buffer.get(), frame_->packedPixels.get(),
-                     frame_->packedAlpha.get());
     QPainter painter(this);
-    ShowDibBuffer(painter, 0, 0, w, h, buffer.get());
+    ShowIcon(painter, 0, 0, group_->width, group_->height, *frame_);
 }
 
 }  // namespace vud

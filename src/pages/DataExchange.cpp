@@ -217,33 +217,33 @@ void PageExchange::Connect(std::size_t index) {
         case RowKind::Converted: {
             auto* edit = As<QLineEdit>(row.controls[0], row.id, "an edit box");
             if (row.kind.appliesWhenDone) {
-                QObject::connect(edit, &QLineEdit::editingFinished, &page_, [this, index] {
+                QObject::connect(edit, &QLineEdit::editingFinished, &connections_, [this, index] {
                     if (!running_ && rows_[index].pending) Handle(index);
                 });
-                QObject::connect(edit, &QLineEdit::textEdited, &page_,
+                QObject::connect(edit, &QLineEdit::textEdited, &connections_,
                                  [this, index] { rows_[index].pending = true; });
             } else {
-                QObject::connect(edit, &QLineEdit::textChanged, &page_, handler);
+                QObject::connect(edit, &QLineEdit::textChanged, &connections_, handler);
             }
             break;
         }
         case RowKind::List:
             // activated: the user chose an entry; a selection made by the program is silent.
             QObject::connect(As<QComboBox>(row.controls[0], row.id, "a list"),
-                             &QComboBox::activated, &page_, handler);
+                             &QComboBox::activated, &connections_, handler);
             break;
         case RowKind::CheckList: {
             auto* list = As<QListWidget>(row.controls[0], row.id, "a check list");
-            QObject::connect(list, &QListWidget::currentRowChanged, &page_, handler);
+            QObject::connect(list, &QListWidget::currentRowChanged, &connections_, handler);
             list->installEventFilter(new FocusInFilter(handler, list));
             if (row.kind.storesEveryCheck)
-                QObject::connect(list, &QListWidget::itemChanged, &page_, handler);
+                QObject::connect(list, &QListWidget::itemChanged, &connections_, handler);
             break;
         }
         case RowKind::Radio:
             for (QWidget* w : row.controls) {
                 QObject::connect(As<QAbstractButton>(w, row.id, "a button"),
-                                 &QAbstractButton::clicked, &page_, handler);
+                                 &QAbstractButton::clicked, &connections_, handler);
             }
             break;
     }
@@ -476,22 +476,22 @@ std::function<void()> PageExchange::Guarded(std::function<void()> handler) {
 
 void PageExchange::OnTextChanged(int controlId, std::function<void()> handler) {
     QObject::connect(As<QLineEdit>(Control(controlId), controlId, "an edit box"),
-                     &QLineEdit::textChanged, &page_, Guarded(std::move(handler)));
+                     &QLineEdit::textChanged, &connections_, Guarded(std::move(handler)));
 }
 
 void PageExchange::OnSelection(int controlId, std::function<void()> handler) {
     QObject::connect(As<QComboBox>(Control(controlId), controlId, "a list"), &QComboBox::activated,
-                     &page_, Guarded(std::move(handler)));
+                     &connections_, Guarded(std::move(handler)));
 }
 
 void PageExchange::OnClicked(int controlId, std::function<void()> handler) {
     QObject::connect(As<QAbstractButton>(Control(controlId), controlId, "a button"),
-                     &QAbstractButton::clicked, &page_, Guarded(std::move(handler)));
+                     &QAbstractButton::clicked, &connections_, Guarded(std::move(handler)));
 }
 
 void PageExchange::OnScrolled(int controlId, std::function<void()> handler) {
     QObject::connect(As<CSpinButton>(Control(controlId), controlId, "a spin button"),
-                     &CSpinButton::Scrolled, &page_, Guarded(std::move(handler)));
+                     &CSpinButton::Scrolled, &connections_, Guarded(std::move(handler)));
 }
 
 }  // namespace vud

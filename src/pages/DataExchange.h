@@ -32,6 +32,7 @@
 #include <variant>
 #include <vector>
 
+#include <QObject>
 #include <QPointer>
 #include <QString>
 
@@ -289,6 +290,9 @@ private:
     bool running_ = false;
     // The page's widgets by control ID, the first of each in FindControl's order.
     mutable std::unordered_map<int, QPointer<QWidget>> controlIndex_;
+    // The context of every connection to the controls: they end with the exchange, before the
+    // page's widgets are destroyed (which makes line edits report the end of their editing).
+    QObject connections_;
 };
 
 }  // namespace vud

@@ -19,6 +19,7 @@
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
+#include "support/TableCounts.h"
 #include "support/TempDir.h"
 #include "support/TestInputs.h"
 
@@ -59,10 +60,7 @@ void WriteSamples(const test::TempDir& dir) {
 
     auto mua = std::make_unique<MuaTable>();
     InitMuaTable(*mua);
-    mua->magicCount = 67;
-    mua->upgradeCount = 148;
-    mua->abilityCount = 18;
-    mua->objectTypeCount = 112;
+    test::SetPageCounts(*mua);
     mua->objectTypeRecords[4].attribute = 0x7FFFFFFFu;
     mua->objectTypeRecords[4].landPercent[2] = -300;
     ASSERT_TRUE(MuaFormat().WriteFile(dir / "QovMUA.jtp", *mua));

@@ -4,8 +4,6 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <deque>
@@ -19,6 +17,7 @@
 #include "core/EditorCore.h"
 #include "data/FileFormat.h"
 #include "data/UnitFile.h"
+#include "support/TableCounts.h"
 #include "support/TempDir.h"
 
 namespace vud::test {
@@ -68,10 +67,7 @@ public:
     void BindPages() override {
         events.push_back("bind pages");
         if (core && core->muaTable) {
-            core->muaTable->magicCount = 67;
-            core->muaTable->upgradeCount = 148;
-            core->muaTable->abilityCount = 18;
-            core->muaTable->objectTypeCount = 112;
+            test::SetPageCounts(*core->muaTable);
         }
     }
     void ShowFirstSheet() override { events.push_back("show first sheet"); }
@@ -143,18 +139,9 @@ inline CharacterRecord ReadUnit(const fs::path& path) {
 class TempFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        previous_ = fs::current_path();
-        std::string pattern = (fs::temp_directory_path() / "core_tests_XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        fs::current_path(pattern);
         dir_ = fs::current_path();  // as the working directory reports it
         base_ = dir_.string() + "/";
         hooks_.core = &core_;
-    }
-    void TearDown() override {
-        fs::current_path(previous_);
-        std::error_code ec;
-        fs::remove_all(dir_, ec);
     }
 
     // Start-up, then forget what it told the window side.
@@ -163,7 +150,7 @@ protected:
         hooks_.events.clear();
     }
 
-    fs::path previous_;
+    TempDir folder_{/*enter=*/true};  // the working directory while the test runs
     fs::path dir_;
     std::string base_;
     FakeHooks hooks_;

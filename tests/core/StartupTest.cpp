@@ -5,6 +5,7 @@
 #include "CoreTestSupport.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
+#include "support/TableCounts.h"
 
 namespace vud::test {
 namespace {
@@ -16,10 +17,7 @@ class StartupTest : public TempFolderTest {};
 MuaTable BoundMuaTable() {
     MuaTable table;
     InitMuaTable(table);
-    table.magicCount = 67;
-    table.upgradeCount = 148;
-    table.abilityCount = 18;
-    table.objectTypeCount = 112;
+    test::SetPageCounts(table);
     return table;
 }
 

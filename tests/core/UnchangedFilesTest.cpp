@@ -10,6 +10,7 @@
 #include "core/Backups.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
+#include "support/TableCounts.h"
 #include "support/TestInputs.h"
 
 namespace vud::test {
@@ -28,10 +29,7 @@ protected:
         WriteBytes("QovButton.wbx", EncodeMenuFile(menu));
         MuaTable mua;
         InitMuaTable(mua);
-        mua.magicCount = 67;
-        mua.upgradeCount = 148;
-        mua.abilityCount = 18;
-        mua.objectTypeCount = 112;
+        test::SetPageCounts(mua);
         WriteBytes("QovMUA.jtp", EncodeMuaFile(mua));
         WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
         WriteUnit("H_Footman.vud", Unit("FOOT", 1));

@@ -10,6 +10,7 @@
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/UnitFile.h"
+#include "support/TableCounts.h"
 #include "support/TempDir.h"
 #include "support/TestInputs.h"
 
@@ -92,10 +93,7 @@ TEST(DamagedFilesTest, UnitFileCountsStayWithinTheRecord) {
 TEST(DamagedFilesTest, MagicFileCountsStayWithinTheirTables) {
     auto t = std::make_unique<MuaTable>();
     InitMuaTable(*t);
-    t->magicCount = 67;
-    t->upgradeCount = 148;
-    t->abilityCount = 18;
-    t->objectTypeCount = 112;
+    test::SetPageCounts(*t);
     ReadEveryDamagedForm(EncodeMuaFile(*t), ReadMuaSafely);
 }
 

@@ -26,16 +26,12 @@ bool NoTemporaryFilesIn(const std::filesystem::path& dir) {
     return true;
 }
 
-struct WriteFailure : ::testing::Test {
-    void TearDown() override { SetWriteFunctionForTesting({}); }
-};
-
-TEST_F(WriteFailure, WriteFailingPartWayLeavesTheOldFileUntouched) {
+TEST(WriteFailure, WriteFailingPartWayLeavesTheOldFileUntouched) {
     test::TempDir dir;
     const auto target = dir / "QovButton.wbx";
     test::WriteBytes(target, {1, 2, 3});
     std::size_t written = 0;
-    SetWriteFunctionForTesting([&](int fd, const void* buf, std::size_t count) -> long {
+    const WriteFunction fillsUp = [&](int fd, const void* buf, std::size_t count) -> long {
         if (written >= 100) {
             errno = ENOSPC;
             return -1;
@@ -43,10 +39,10 @@ TEST_F(WriteFailure, WriteFailingPartWayLeavesTheOldFileUntouched) {
         std::size_t n = std::min<std::size_t>(count, 100 - written);
         written += n;
         return ::write(fd, buf, n);
-    });
+    };
     MenuTable table;
     InitMenuTable(table);
-    auto result = MenuFormat().WriteFile(target, table);
+    auto result = CommitFile(target, MenuFormat().Write(table), fillsUp);
     EXPECT_FALSE(result.ok);
     EXPECT_NE(result.error.find("space"), std::string::npos) << result.error;
     EXPECT_EQ(test::ReadBytes(target), (std::vector<std::uint8_t>{1, 2, 3}));
@@ -281,15 +277,14 @@ TEST(CommitFileTest, RootGivesTheFileBackToItsOwnerAndNeverWidensItsMode) {
     ::chmod(target.c_str(), 0640);
     // While the bytes are written, the new file already has its owner and no wider mode.
     std::string duringWrite;
-    SetWriteFunctionForTesting([&](int fd, const void* buf, std::size_t count) -> long {
+    const WriteFunction watch = [&](int fd, const void* buf, std::size_t count) -> long {
         struct stat st {};
         ::fstat(fd, &st);
         if (st.st_uid != pw->pw_uid || st.st_gid != pw->pw_gid) duringWrite += "owner; ";
         if (st.st_mode & 07777 & ~0640u) duringWrite += "mode; ";
         return ::write(fd, buf, count);
-    });
-    const SaveResult r = CommitFile(target, kNew);
-    SetWriteFunctionForTesting({});
+    };
+    const SaveResult r = CommitFile(target, kNew, watch);
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(duringWrite, "");
     const struct stat st = StatOf(target);

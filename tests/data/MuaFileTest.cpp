@@ -5,6 +5,7 @@
 #include "data/FileFormat.h"
 #include "data/LeStream.h"
 #include "data/MuaFile.h"
+#include "support/TableCounts.h"
 #include "support/TempDir.h"
 
 namespace vud::test {
@@ -21,10 +22,7 @@ std::unique_ptr<MuaTable> FreshTable() {
 // The counts that binding the four pages sets.
 std::unique_ptr<MuaTable> BoundTable() {
     auto t = FreshTable();
-    t->magicCount = 67;
-    t->upgradeCount = 148;
-    t->abilityCount = 18;
-    t->objectTypeCount = 112;
+    test::SetPageCounts(*t);
     return t;
 }
 

@@ -18,6 +18,7 @@
 #include "data/SpriteWriter.h"
 #include "pages/CommonPro.h"
 #include "pages/GradePro.h"
+#include "support/TableCounts.h"
 #include "support/TestInputs.h"
 
 namespace vud::test {
@@ -36,10 +37,7 @@ protected:
         WriteBytes(kMenuFileName, EncodeMenuFile(menu));
         MuaTable mua;
         InitMuaTable(mua);
-        mua.magicCount = 67;
-        mua.upgradeCount = 148;
-        mua.abilityCount = 18;
-        mua.objectTypeCount = 112;
+        test::SetPageCounts(mua);
         WriteBytes(kMuaFileName, EncodeMuaFile(mua));
         const std::vector<SpriteGroupImages> icons = {SolidIcons(8, 8, {0x7C00, 0x03E0})};
         EXPECT_TRUE(SaveSpriteFile(kSpriteFileName, icons));
