@@ -37,21 +37,7 @@ protected:
         WriteBytes("MenuIcon.ure", std::vector<std::uint8_t>(44));
     }
 
-    // Every file of the folder with its bytes and modification time, set an hour back first so
-    // that a rewrite shows even within the clock's resolution.
-    std::map<std::string, std::pair<std::vector<std::uint8_t>, fs::file_time_type>> Snapshot(
-        bool age = false) {
-        std::map<std::string, std::pair<std::vector<std::uint8_t>, fs::file_time_type>> files;
-        for (const auto& entry : fs::directory_iterator(dir_)) {
-            if (age) {
-                fs::last_write_time(entry.path(),
-                                    fs::file_time_type::clock::now() - std::chrono::hours(1));
-            }
-            files[entry.path().filename().string()] = {ReadBytes(entry.path()),
-                                                       fs::last_write_time(entry.path())};
-        }
-        return files;
-    }
+    FolderSnapshot Snapshot(bool age = false) const { return SnapshotOf(dir_, age); }
 
     std::vector<std::string> Messages() const {
         std::vector<std::string> messages;

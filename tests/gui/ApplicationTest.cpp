@@ -101,6 +101,14 @@ bool HandlesSignal(qint64 pid, int signal) {
     return false;
 }
 
+// The editor started on a folder in a process of its own, without a screen.
+void StartEditor(QProcess& vudtool, const fs::path& folder) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    vudtool.setProcessEnvironment(env);
+    vudtool.start(QStringLiteral(VUDTOOL_PATH), {QString::fromStdString(folder.string())});
+}
+
 // Nothing was changed, so nothing is written (the saving of changes at the end of a session is
 // tested on the window itself).
 TEST_P(EndBySignal, EndsNormallyWithoutWritingAnUnchangedFolder) {
@@ -108,10 +116,7 @@ TEST_P(EndBySignal, EndsNormallyWithoutWritingAnUnchangedFolder) {
     test::WriteUnit(dir / UnitFileTable[0], test::MakeRecord(0, 1111));
     const auto unit = test::ReadBytes(dir / UnitFileTable[0]);
     QProcess vudtool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    vudtool.setProcessEnvironment(env);
-    vudtool.start(QStringLiteral(VUDTOOL_PATH), {QString::fromStdString(dir.path().string())});
+    StartEditor(vudtool, dir.path());
     ASSERT_TRUE(vudtool.waitForStarted());
     for (int i = 0; i < 500 && !HandlesSignal(vudtool.processId(), GetParam()); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -131,10 +136,7 @@ TEST_P(EndBySignal, EndsNormallyWithoutWritingAnUnchangedFolder) {
 TEST(DataFolderLockTest, TheLockOfAKilledEditorIsTakenOver) {
     test::TempDir dir;
     QProcess vudtool;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    vudtool.setProcessEnvironment(env);
-    vudtool.start(QStringLiteral(VUDTOOL_PATH), {QString::fromStdString(dir.path().string())});
+    StartEditor(vudtool, dir.path());
     ASSERT_TRUE(vudtool.waitForStarted());
     for (int i = 0; i < 500 && !fs::exists(dir / kLockFileName); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

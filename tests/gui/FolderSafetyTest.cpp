@@ -25,7 +25,6 @@ namespace vud::test {
 namespace {
 
 namespace fs = std::filesystem;
-using Files = std::map<std::string, std::pair<std::vector<std::uint8_t>, fs::file_time_type>>;
 
 class FolderSafety : public ::testing::Test {
 protected:
@@ -47,20 +46,7 @@ protected:
         dlg->OnInitDialog();
         dlg->show();
     }
-    // Every file of the folder: bytes and modification time (set an hour back first with age,
-    // so that a rewrite shows whatever the clock's resolution).
-    Files Snapshot(bool age = false) const {
-        Files files;
-        for (const auto& entry : fs::directory_iterator(dir.path())) {
-            if (age) {
-                fs::last_write_time(entry.path(),
-                                    fs::file_time_type::clock::now() - std::chrono::hours(1));
-            }
-            files[entry.path().filename().string()] = {ReadBytes(entry.path()),
-                                                       fs::last_write_time(entry.path())};
-        }
-        return files;
-    }
+    FolderSnapshot Snapshot(bool age = false) const { return SnapshotOf(dir.path(), age); }
     QComboBox* IdList() const {
         return dlg->commonPage()->Control<QComboBox>(CCommonPro::IDC_CHARACTER_ID);
     }
@@ -72,7 +58,7 @@ protected:
 
 // Opened, the wheel turned through the units and back, closed: no file is written or backed up.
 TEST_F(FolderSafety, AnUntouchedFolderIsNotWritten) {
-    const Files before = Snapshot(/*age=*/true);
+    const FolderSnapshot before = Snapshot(/*age=*/true);
     Start();
     QWidget* over = dlg->commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD);
     for (int i = 0; i < 3; ++i) Wheel(over, -120);

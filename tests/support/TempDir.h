@@ -4,12 +4,15 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vud::test {
@@ -51,6 +54,25 @@ inline std::vector<std::uint8_t> ReadBytes(const std::filesystem::path& p) {
 inline void WriteBytes(const std::filesystem::path& p, const std::vector<std::uint8_t>& bytes) {
     std::ofstream out(p, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+// Every file of a folder with its bytes and modification time, to tell afterwards that nothing was
+// written. age: each file's time is set an hour back first, so that a rewrite shows whatever the
+// clock's resolution.
+using FolderSnapshot =
+    std::map<std::string, std::pair<std::vector<std::uint8_t>, std::filesystem::file_time_type>>;
+inline FolderSnapshot SnapshotOf(const std::filesystem::path& folder, bool age = false) {
+    namespace fs = std::filesystem;
+    FolderSnapshot files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (age) {
+            fs::last_write_time(entry.path(),
+                                fs::file_time_type::clock::now() - std::chrono::hours(1));
+        }
+        files[entry.path().filename().string()] = {ReadBytes(entry.path()),
+                                                   fs::last_write_time(entry.path())};
+    }
+    return files;
 }
 
 inline std::int32_t I32At(const std::vector<std::uint8_t>& b, std::size_t at) {
