@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSettings>
 #include <QShortcut>
 #include <QStyle>
@@ -50,6 +52,7 @@ struct PageEntry {
     void (*bind)(CPage& page, EditorCore& core);
     bool editsUnit;  // bound to the record: re-bound on unit loads
     bool takesIcons;
+    DataBlock block;
 
     // A page class P with Bind(B*), bound to the block core.*Block of type B.
     template <typename P, auto Block>
@@ -58,7 +61,10 @@ struct PageEntry {
         return {
             [](UserPrompts& prompts, QWidget* parent) -> CPage* { return new P(prompts, parent); },
             [](CPage& page, EditorCore& core) { static_cast<P&>(page).Bind((core.*Block).get()); },
-            std::is_same_v<BlockPtr, CharacterRecord*>, takesIcons};
+            std::is_same_v<BlockPtr, CharacterRecord*>, takesIcons,
+            std::is_same_v<BlockPtr, CharacterRecord*> ? DataBlock::Unit
+            : std::is_same_v<BlockPtr, MenuTable*>     ? DataBlock::Menu
+                                                       : DataBlock::Mua};
     }
 };
 
@@ -82,7 +88,7 @@ constexpr char kBackToEditor[] = "편집으로 돌아가기";
 }  // namespace
 
 CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
-    : QDialog(parent), prompts_(prompts), core_(*this) {
+    : QDialog(parent), prompts_(prompts), core_(*this), history_(*this) {
     InitResources();
     setWindowTitle(QStringLiteral("VudTool"));
     setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
@@ -102,6 +108,8 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
         connect(shortcut, &QShortcut::activated, this, [this, id = command] { OnCommand(id); });
     }
     qApp->installEventFilter(this);
+    // Keys typed after the focus moved start a step of their own.
+    connect(qApp, &QApplication::focusChanged, this, [this] { history_.CloseTyping(); });
 }
 
 CVudToolDlg::~CVudToolDlg() = default;
@@ -123,7 +131,13 @@ bool CVudToolDlg::LockDataFolder() {
 
 void CVudToolDlg::OnInitDialog() {
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
-    for (const PageEntry& entry : kPageList) pages_.push_back(entry.create(prompts_, this));
+    for (const PageEntry& entry : kPageList) {
+        CPage* page = entry.create(prompts_, this);
+        page->SetRecorder(&history_);
+        page->exchange().OnMarksUpdated(
+            [this, page](bool marked) { sheets_.SetSheetMarked(page, marked); });
+        pages_.push_back(page);
+    }
     // The first size holds the largest page's template, as far as the screen allows; smaller
     // windows scroll the pages.
     QSize largest = size() - QSize(0, sheets_.GetStripRect(this).height());
@@ -133,19 +147,27 @@ void CVudToolDlg::OnInitDialog() {
     // The strip lays out on resizes; the pages were added after the last one.
     sheets_.LayoutParent();
     core_.Startup();
+    RefreshTitle();
 }
 
 QMenu* CVudToolDlg::ContextMenu() {
     if (menu_) return menu_;
     menu_ = new QMenu(this);
     auto add = [this](const char* text, int command) {
-        QAction* action = menu_->addAction(QString::fromUtf8(text));
+        QAction* action = menu_->addAction(tr(text));
         connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        return action;
     };
     add("&New\tCtrl+N", ID_FILE_NEW);
     add("&Open\tCtrl+O", ID_FILE_OPEN);
     add("Save\tCtrl+S", ID_FILE_SAVE);
     add("Save &As...", ID_FILE_SAVE_AS);
+    menu_->addSeparator();
+    undoAction_ = add("&Undo\tCtrl+Z", ID_EDIT_UNDO);
+    redoAction_ = add("&Redo\tCtrl+Y", ID_EDIT_REDO);
+    revertUnitAction_ = add("Re&vert Unit", ID_FILE_REVERT_UNIT);
+    connect(menu_, &QMenu::aboutToShow, this, &CVudToolDlg::UpdateEditActions);
+    UpdateEditActions();
     menu_->addSeparator();
     add("&Exit", ID_APP_EXIT);
     // The window menu belongs to the window manager here, so the About item ends this menu.
@@ -158,7 +180,10 @@ void CVudToolDlg::OnCommand(int commandId) {
     if (ended_ || unattended_) return;
     switch (commandId) {
         case ID_FILE_NEW:
+            FlushPendingEdits();
+            history_.BeginWindowEdit(tr("New"));
             core_.NewData();
+            history_.EndEdit();
             break;
         case ID_FILE_OPEN:
             OpenFolder();
@@ -168,9 +193,24 @@ void CVudToolDlg::OnCommand(int commandId) {
             FlushPendingEdits();
             core_.SaveUnit();
             core_.SaveTables();
+            RefreshTitle();
             break;
         case ID_FILE_SAVE_AS:
             core_.SaveUnitAs();
+            RefreshTitle();
+            break;
+        case ID_EDIT_UNDO:
+        case ID_EDIT_REDO:
+            // A count typed but not applied is applied first: it is the last step.
+            FlushPendingEdits();
+            if (commandId == ID_EDIT_UNDO) {
+                history_.Undo();
+            } else {
+                history_.Redo();
+            }
+            break;
+        case ID_FILE_REVERT_UNIT:
+            RevertUnit();
             break;
         case ID_APP_EXIT:
             Exit();
@@ -194,7 +234,9 @@ void CVudToolDlg::FlushPendingEdits() {
 
 bool CVudToolDlg::SaveAllBeforeLeaving() {
     FlushPendingEdits();
-    if (!core_.SaveAll() && !unattended_) {
+    const bool saved = core_.SaveAll();
+    RefreshTitle();
+    if (!saved && !unattended_) {
         asking_ = true;
         const bool goOn =
             prompts_.Confirm(this, QString::fromUtf8(kCloseAnywayQuestion),
@@ -236,6 +278,8 @@ void CVudToolDlg::OpenFolder() {
     }
     if (!same) folderLock_ = std::move(lock);
     core_.Restart();
+    // The steps were made on the other folder's files.
+    history_.Clear();
 }
 
 void CVudToolDlg::PopupMenuAtFocus() {
@@ -259,8 +303,28 @@ bool CVudToolDlg::eventFilter(QObject* watched, QEvent* event) {
             PopupMenuAtFocus();
             return true;
         }
+        if (const int command = HistoryCommandOf(*key)) {
+            OnCommand(command);
+            return true;
+        }
+    }
+    // A box would take Ctrl+Z for its own typing undo: the key comes here as a key press
+    // instead, and the history undoes.
+    if (event->type() == QEvent::ShortcutOverride &&
+        HistoryCommandOf(*static_cast<QKeyEvent*>(event)) != 0) {
+        event->accept();
+        return true;
     }
     return false;
+}
+
+int CVudToolDlg::HistoryCommandOf(const QKeyEvent& key) {
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (key.key() == Qt::Key_Z && modifiers == Qt::ControlModifier) return ID_EDIT_UNDO;
+    if (key.key() == Qt::Key_Y && modifiers == Qt::ControlModifier) return ID_EDIT_REDO;
+    if (key.key() == Qt::Key_Z && modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
+        return ID_EDIT_REDO;
+    return 0;
 }
 
 void CVudToolDlg::Exit() {
@@ -357,10 +421,78 @@ std::optional<std::string> CVudToolDlg::AskSaveFileName() {
 }
 
 void CVudToolDlg::SetWindowTitle(const std::string& text) {
+    coreTitle_ = QString::fromStdString(text);
+    RefreshTitle();
+}
+
+void CVudToolDlg::RefreshTitle() {
+    if (coreTitle_.isEmpty()) return;
     // The data folder's name, so that two windows on two folders can be told apart.
     const QDir folder = QDir::current();
     const QString name = folder.dirName().isEmpty() ? folder.absolutePath() : folder.dirName();
-    setWindowTitle(QString::fromStdString(text) + QStringLiteral(" — ") + name);
+    const QString unsaved = core_.HoldsUnsavedData() ? QStringLiteral("*") : QString();
+    setWindowTitle(coreTitle_ + unsaved + QStringLiteral(" — ") + name);
+}
+
+void CVudToolDlg::UpdateEditActions() {
+    if (!menu_) return;
+    const auto itemText = [](const QString& verb, const QString& step, const char* keys) {
+        QString name = step;
+        name.replace(u'&', QStringLiteral("&&"));
+        return (name.isEmpty() ? verb : verb + u' ' + name) + u'\t' + QLatin1String(keys);
+    };
+    undoAction_->setText(itemText(tr("&Undo"), history_.UndoName(), "Ctrl+Z"));
+    undoAction_->setEnabled(history_.CanUndo());
+    redoAction_->setText(itemText(tr("&Redo"), history_.RedoName(), "Ctrl+Y"));
+    redoAction_->setEnabled(history_.CanRedo());
+    revertUnitAction_->setEnabled(history_.UnitDiffersFromBase());
+}
+
+void CVudToolDlg::RevertUnit() {
+    const CharacterRecord* base = core_.UnitRunBase();
+    if (!base || !history_.UnitDiffersFromBase()) return;
+    FlushPendingEdits();
+    history_.BeginWindowEdit(tr("Revert Unit"));
+    *core_.characterRecord = *base;
+    RebindUnitPages();
+    history_.EndEdit();
+}
+
+int CVudToolDlg::PageIndexOf(const QWidget& page) const {
+    const auto found = std::find(pages_.begin(), pages_.end(), &page);
+    return found == pages_.end() ? -1 : static_cast<int>(found - pages_.begin());
+}
+
+bool CVudToolDlg::BringUnit(std::int32_t unit) {
+    SwitchUnit(unit);
+    if (CCommonPro* common = commonPage()) common->exchange().LoadAndShow();
+    return core_.currentUnit == unit;
+}
+
+void CVudToolDlg::ShowChangedData(const std::vector<DataBlock>& blocks, int pageIndex,
+                                  const std::vector<int>& positions, int controlId) {
+    for (std::size_t i = 0; i < pages_.size(); ++i) {
+        if (std::find(blocks.begin(), blocks.end(), kPageList[i].block) == blocks.end()) continue;
+        CPage* page = pages_[i];
+        const std::vector<int> at =
+            static_cast<int>(i) == pageIndex ? positions : page->Positions();
+        kPageList[i].bind(*page, core_);
+        page->MoveToPositions(at);
+    }
+    CPage* page = this->page(pageIndex);
+    if (!page) return;
+    sheets_.ShowSheet(page);
+    QWidget* control =
+        controlId == kIconPickControl ? nullptr : page->exchange().FindControl(controlId);
+    if (!control || !control->isVisibleTo(page)) return;
+    page->scrollArea()->ensureWidgetVisible(control);
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
+}
+
+void CVudToolDlg::HistoryChanged() {
+    RefreshTitle();
+    UpdateEditActions();
 }
 
 void CVudToolDlg::RebindUnitPages() {

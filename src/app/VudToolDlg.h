@@ -11,10 +11,13 @@
 
 #include "app/DataFolderLock.h"
 #include "app/DialogPrompts.h"
+#include "app/EditHistory.h"
 #include "core/EditorCore.h"
 #include "pages/CommonPro.h"
 #include "sheets/SheetsDialog.h"
 
+class QAction;
+class QKeyEvent;
 class QMenu;
 
 namespace vud {
@@ -23,14 +26,21 @@ class CLevelPro;
 class CPage;
 class UserPrompts;
 
-class CVudToolDlg : public QDialog, public EditorHooks, public UnitSwitcher {
+class CVudToolDlg : public QDialog,
+                    public EditorHooks,
+                    public UnitSwitcher,
+                    private EditHistoryHost {
 public:
-    // File menu command IDs (Open: another data folder).
+    // File menu command IDs (Open: another data folder; Undo, Redo and Revert Unit: the edit
+    // history).
     enum Commands {
         ID_FILE_NEW = 57600,
         ID_FILE_OPEN = 57601,
         ID_FILE_SAVE = 57603,
         ID_FILE_SAVE_AS = 57604,
+        ID_EDIT_UNDO = 57643,
+        ID_EDIT_REDO = 57644,
+        ID_FILE_REVERT_UNIT = 32772,
         ID_APP_EXIT = 32771,
         IDM_ABOUTBOX = 16,
     };
@@ -52,6 +62,7 @@ public:
 
     EditorCore& core() { return core_; }
     CSheetsDialog& sheets() { return sheets_; }
+    EditHistory& history() { return history_; }
     // The first page of class P, or null.
     template <typename P>
     P* PageOf() const {
@@ -117,14 +128,37 @@ private:
     void PopupMenuAtFocus();
     // The first size, limited to the screen's available area.
     void FitToScreen();
+    // The title the core gave, with "*" after the file name while data is not yet written, and
+    // the folder.
+    void RefreshTitle();
+    // The menu's Undo, Redo and Revert Unit items as the history and the unit stand.
+    void UpdateEditActions();
+    // Every field of the unit back to its base, as one step.
+    void RevertUnit();
+    // The history command a key stands for (Ctrl+Z; Ctrl+Y, Ctrl+Shift+Z), or 0.
+    static int HistoryCommandOf(const QKeyEvent& key);
+
+    // EditHistoryHost
+    EditorCore& Core() override { return core_; }
+    int PageIndexOf(const QWidget& page) const override;
+    CPage* PageAt(int index) const override { return page(index); }
+    bool BringUnit(std::int32_t unit) override;
+    void ShowChangedData(const std::vector<DataBlock>& blocks, int page,
+                         const std::vector<int>& positions, int controlId) override;
+    void HistoryChanged() override;
 
     UserPrompts& prompts_;
     DataFolderLock folderLock_;
     ConsolePrompts console_;  // instead of prompts_ once the session is ending
     EditorCore core_;
+    EditHistory history_;
     CSheetsDialog sheets_;
     std::vector<CPage*> pages_;  // children of the window, in tab order
     QMenu* menu_ = nullptr;
+    QAction* undoAction_ = nullptr;
+    QAction* redoAction_ = nullptr;
+    QAction* revertUnitAction_ = nullptr;
+    QString coreTitle_;        // as the core last set it
     bool ended_ = false;       // SaveAll has run; the window is ending
     bool asking_ = false;      // the close question is open
     bool unattended_ = false;  // the session is ending: nobody answers any more

@@ -176,6 +176,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         // then count as what the file started with.
         ReportMissingFile(composed);
         if (startUp) unitFile_.base = UnitFormat().Write(*characterRecord);
+        TakeUnitRunBase(nullptr);
         return;
     }
     const RecordFormat<CharacterRecord>& format = UnitFormat();
@@ -196,6 +197,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         if (data) unitFile_.onDisk = std::move(*data);
         unitFile_.unreadable = error;
         if (startUp) unitFile_.base = format.Write(*characterRecord);
+        TakeUnitRunBase(nullptr);
         return;
     }
 
@@ -210,6 +212,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
     unitFile_.onDisk = std::move(*data);
 
     hasFileName = true;
+    TakeUnitRunBase(characterRecord.get());
     hooks_.RebindUnitPages();
     unitFile_.base = format.Write(*characterRecord);
     ShowReadReport(unitFile_.path, report, UnitSavingLine(*characterRecord));
@@ -300,10 +303,39 @@ void EditorCore::ReadMua() {
 
 void EditorCore::TakeMenuBase() {
     menuFile_.base = MenuFormat().Write(*menuTable);
+    if (!menuRunBase_) menuRunBase_ = std::make_unique<MenuTable>(*menuTable);
 }
 
 void EditorCore::TakeMuaBase() {
     muaFile_.base = MuaFormat().Write(*muaTable);
+    if (!muaRunBase_) muaRunBase_ = std::make_unique<MuaTable>(*muaTable);
+}
+
+void EditorCore::TakeUnitRunBase(const CharacterRecord* read) {
+    std::unique_ptr<CharacterRecord>& base = unitRunBases_[currentUnit];
+    if (base) return;
+    base = std::make_unique<CharacterRecord>();
+    if (read) {
+        *base = *read;
+    } else {
+        UnitFormat().Reset(*base);
+        base->characterId = currentUnit;
+    }
+}
+
+const CharacterRecord* EditorCore::UnitRunBase() const {
+    const auto found = unitRunBases_.find(currentUnit);
+    return found == unitRunBases_.end() ? nullptr : found->second.get();
+}
+
+bool EditorCore::HoldsUnsavedData() const {
+    if (!characterRecord) return false;
+    const auto unsaved = [](const TrackedFile& file, const std::vector<std::uint8_t>& bytes) {
+        return !file.path.empty() && (!file.base || *file.base != bytes);
+    };
+    return unsaved(menuFile_, MenuFormat().Write(*menuTable)) ||
+           unsaved(muaFile_, MuaFormat().Write(*muaTable)) ||
+           (currentUnit != -1 && unsaved(unitFile_, UnitFormat().Write(*characterRecord)));
 }
 
 void EditorCore::Startup() {
@@ -350,6 +382,9 @@ void EditorCore::Restart() {
     hasFileName = false;
     backups.Reset();
     reported_.clear();
+    unitRunBases_.clear();
+    menuRunBase_.reset();
+    muaRunBase_.reset();
     Startup();
 }
 

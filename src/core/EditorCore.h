@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <set>
@@ -145,6 +146,16 @@ public:
     const TrackedFile& menuFile() const { return menuFile_; }
     const TrackedFile& muaFile() const { return muaFile_; }
 
+    // What each file held when this run first read it, as a block: the current unit's file (the
+    // defaults, under the unit's ID, for a file that was not there or could not be read) and the
+    // two tables' (once the pages were bound to them). Null before start-up.
+    const CharacterRecord* UnitRunBase() const;
+    const MenuTable* MenuRunBase() const { return menuRunBase_.get(); }
+    const MuaTable* MuaRunBase() const { return muaRunBase_.get(); }
+    // Whether the current unit or one of the tables holds data its file does not have yet (what
+    // the next save would write).
+    bool HoldsUnsavedData() const;
+
 private:
     // The path of a unit file: an existing file whose name differs only in letter case from
     // the composed one is the unit's file.
@@ -162,6 +173,9 @@ private:
     // The bases of the two tables: their data once the pages have been bound to it.
     void TakeMenuBase();
     void TakeMuaBase();
+    // The current unit's run base, the first time this run reads its file: the record read, or
+    // the defaults (null).
+    void TakeUnitRunBase(const CharacterRecord* read);
     // Saves a tracked file when its data differs from its base: asks before replacing a file
     // that could not be read or that changed on disk since (keeping it reads it again with
     // reload). True when nothing is left unsaved that the user wanted saved.
@@ -181,6 +195,9 @@ private:
     EditorHooks& hooks_;
     TrackedFile unitFile_, menuFile_, muaFile_;
     std::set<std::string> reported_;  // files whose read report has been shown
+    std::map<std::int32_t, std::unique_ptr<CharacterRecord>> unitRunBases_;
+    std::unique_ptr<MenuTable> menuRunBase_;
+    std::unique_ptr<MuaTable> muaRunBase_;
 };
 
 }  // namespace vud

@@ -2,19 +2,24 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QValidator>
 #include <QWidget>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <stdexcept>
 #include <string>
 
 #include "data/Cp949.h"
+#include "pages/EditRecorder.h"
 #include "pages/PageTemplate.h"
 #include "pages/SpinButton.h"
 #include "pages/UserPrompts.h"
@@ -116,6 +121,93 @@ private:
     std::function<void()> handler_;
 };
 
+// A field's bytes in the record.
+std::span<const char> BytesOf(const FieldPtr& p) {
+    return std::visit(
+        [](const auto& f) -> std::span<const char> {
+            using F = std::decay_t<decltype(f)>;
+            if constexpr (std::is_same_v<F, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<F, std::span<char>>) {
+                return f;
+            } else {
+                return {reinterpret_cast<const char*>(f), sizeof(*f)};
+            }
+        },
+        p);
+}
+
+// The same field in another copy of its block, whose bytes start at `bytes`.
+FieldPtr Rebased(const FieldPtr& p, const void* bytes) {
+    return std::visit(
+        [bytes](const auto& f) -> FieldPtr {
+            using F = std::decay_t<decltype(f)>;
+            // Only read through: the base is never written.
+            auto* at = const_cast<void*>(bytes);
+            if constexpr (std::is_same_v<F, std::monostate>) {
+                return {};
+            } else if constexpr (std::is_same_v<F, std::span<char>>) {
+                return std::span<char>(static_cast<char*>(at), f.size());
+            } else {
+                return static_cast<F>(at);
+            }
+        },
+        p);
+}
+
+QString WithoutMnemonic(QString text) {
+    text.remove(u'&');
+    text = text.trimmed();
+    if (text.endsWith(u':')) text.chop(1);
+    return text.trimmed();
+}
+
+// The strip along the left edge of a control whose field differs from its base. The orange
+// reads on light and dark backgrounds alike; the label's bold face says the same without colour.
+class ChangeStrip final : public QWidget {
+public:
+    static inline const QString kName = QStringLiteral("changeMark");
+
+    explicit ChangeStrip(QWidget* control) : QWidget(control) {
+        setObjectName(kName);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(0xE0, 0x6C, 0x00));
+        setPalette(colours);
+    }
+};
+
+// Hands a control's mouse context-menu events to a handler; true from it takes the event.
+class ContextMenuFilter final : public QObject {
+public:
+    ContextMenuFilter(std::function<bool(QPoint)> handler, QObject* parent)
+        : QObject(parent), handler_(std::move(handler)) {}
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::ContextMenu) return false;
+        const auto* menu = static_cast<QContextMenuEvent*>(event);
+        return menu->reason() == QContextMenuEvent::Mouse && handler_(menu->globalPos());
+    }
+
+private:
+    std::function<bool(QPoint)> handler_;
+};
+
+// The label standing on the row of the control, to its left, nearest to it.
+QLabel* LabelBeside(const QWidget* control) {
+    const QWidget* parent = control->parentWidget();
+    if (!parent) return nullptr;
+    const QRect box = control->geometry();
+    QLabel* nearest = nullptr;
+    for (QLabel* label : parent->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect r = label->geometry();
+        if (label->text().trimmed().isEmpty() || r.right() > box.left() + 2) continue;
+        if (r.center().y() < box.top() - 2 || r.center().y() > box.bottom() + 2) continue;
+        if (!nearest || r.right() > nearest->geometry().right()) nearest = label;
+    }
+    return nearest;
+}
+
 template <typename T>
 T* As(QWidget* w, int id, const char* what) {
     auto* t = qobject_cast<T*>(w);
@@ -181,7 +273,8 @@ const PageExchange::Row& PageExchange::RowOf(int controlId) const {
 
 void PageExchange::AddRow(int id, RowKind kind, int textBytes, const ElementSelector* selector,
                           std::function<FieldPtr()> locate) {
-    Row row{id, kind, {Control(id)}, std::move(locate), {}, selector, {}, 0, {}};
+    Row row{id,    kind, {Control(id)}, std::move(locate), {}, selector, {}, 0, {}, false, false,
+            false, {}};
     for (int i = 1; i < kind.buttons; ++i) row.controls.push_back(Control(id + i));
     if (kind.kind == RowKind::Text) {
         auto* edit = As<QLineEdit>(row.controls[0], id, "an edit box");
@@ -192,16 +285,48 @@ void PageExchange::AddRow(int id, RowKind kind, int textBytes, const ElementSele
         digits->SetHighest(kind.highest);
     rows_.push_back(std::move(row));
     Connect(rows_.size() - 1);
+    const std::size_t index = rows_.size() - 1;
+    for (QWidget* control : rows_[index].controls) {
+        auto* filter = new ContextMenuFilter(
+            [this, index, control](QPoint at) { return OfferRevert(index, control, at); }, control);
+        control->installEventFilter(filter);
+        // A list's right clicks arrive at its viewport.
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(control))
+            area->viewport()->installEventFilter(filter);
+    }
 }
 
 void PageExchange::Label(int controlId) {
     QWidget* w = Control(controlId);
-    rows_.push_back({controlId, {RowKind::Text}, {w}, {}, {}, nullptr, {}, 0, TextOf(w)});
+    rows_.push_back({controlId,
+                     {RowKind::Text},
+                     {w},
+                     {},
+                     {},
+                     nullptr,
+                     {},
+                     0,
+                     TextOf(w),
+                     false,
+                     false,
+                     false,
+                     {}});
 }
 
 void PageExchange::Computed(int controlId, std::function<std::int32_t()> value) {
-    rows_.push_back(
-        {controlId, {}, {Control(controlId)}, {}, std::move(value), nullptr, {}, 0, {}});
+    rows_.push_back({controlId,
+                     {},
+                     {Control(controlId)},
+                     {},
+                     std::move(value),
+                     nullptr,
+                     {},
+                     0,
+                     {},
+                     false,
+                     false,
+                     false,
+                     {}});
 }
 
 void PageExchange::After(int controlId, std::function<void()> step) {
@@ -210,7 +335,9 @@ void PageExchange::After(int controlId, std::function<void()> step) {
 
 void PageExchange::Connect(std::size_t index) {
     const Row& row = rows_[index];
-    auto handler = Guarded([this, index] { Handle(index); });
+    auto handler = [this, index] {
+        if (!running_) Handle(index);
+    };
     switch (row.kind.kind) {
         case RowKind::Int:
         case RowKind::Text:
@@ -253,11 +380,14 @@ void PageExchange::Handle(std::size_t index) {
     Row& row = rows_[index];
     row.pending = false;
     if (std::holds_alternative<std::monostate>(row.locate())) return;
+    const bool typing = !IsChoice(row.kind.kind) && !row.kind.appliesWhenDone;
+    EditScope edit(recorder_, page_, row.id, typing ? EditKind::Typing : EditKind::Choice);
     if (!IsChoice(row.kind.kind) || row.kind.readsBoxes) Read();
     // A choice cannot hold a bad value: what the control shows now is stored.
     if (IsChoice(row.kind.kind)) Take(row);
     Store(row);
     if (row.after) row.after();
+    UpdateMarks();
 }
 
 void PageExchange::ApplyPending() {
@@ -343,6 +473,7 @@ void PageExchange::Show() {
     running_ = true;
     for (Row& row : rows_) ShowRow(row);
     if (outer) running_ = false;
+    UpdateMarks();
 }
 
 void PageExchange::Take(Row& row) {
@@ -468,30 +599,206 @@ void PageExchange::SetText(int controlId, const QString& text) {
     RowOf(controlId).text = text;
 }
 
-std::function<void()> PageExchange::Guarded(std::function<void()> handler) {
-    return [this, handler = std::move(handler)] {
-        if (!running_) handler();
+std::function<void()> PageExchange::Guarded(int controlId, std::function<void()> handler) {
+    return [this, controlId, handler = std::move(handler)] {
+        if (running_) return;
+        EditScope edit(recorder_, page_, controlId, EditKind::Choice);
+        handler();
     };
 }
 
 void PageExchange::OnTextChanged(int controlId, std::function<void()> handler) {
     QObject::connect(As<QLineEdit>(Control(controlId), controlId, "an edit box"),
-                     &QLineEdit::textChanged, &connections_, Guarded(std::move(handler)));
+                     &QLineEdit::textChanged, &connections_,
+                     Guarded(controlId, std::move(handler)));
 }
 
 void PageExchange::OnSelection(int controlId, std::function<void()> handler) {
     QObject::connect(As<QComboBox>(Control(controlId), controlId, "a list"), &QComboBox::activated,
-                     &connections_, Guarded(std::move(handler)));
+                     &connections_, Guarded(controlId, std::move(handler)));
 }
 
 void PageExchange::OnClicked(int controlId, std::function<void()> handler) {
     QObject::connect(As<QAbstractButton>(Control(controlId), controlId, "a button"),
-                     &QAbstractButton::clicked, &connections_, Guarded(std::move(handler)));
+                     &QAbstractButton::clicked, &connections_,
+                     Guarded(controlId, std::move(handler)));
 }
 
 void PageExchange::OnScrolled(int controlId, std::function<void()> handler) {
     QObject::connect(As<CSpinButton>(Control(controlId), controlId, "a spin button"),
-                     &CSpinButton::Scrolled, &connections_, Guarded(std::move(handler)));
+                     &CSpinButton::Scrolled, &connections_, Guarded(controlId, std::move(handler)));
+}
+
+std::size_t PageExchange::RowIndex(int controlId) const {
+    return static_cast<std::size_t>(&RowOf(controlId) - rows_.data());
+}
+
+const void* PageExchange::BaseField(const Row& row) const {
+    if (!recorder_ || !row.locate) return nullptr;
+    const std::span<const char> bytes = BytesOf(row.locate());
+    if (bytes.empty()) return nullptr;
+    return recorder_->BaseOf(bytes.data(), bytes.size());
+}
+
+QString PageExchange::ValueText(const Row& row, const FieldPtr& field) const {
+    if (const auto* text = std::get_if<std::span<char>>(&field))
+        return QString::fromStdString(FieldToUtf8(text->data(), text->size()));
+    const std::int32_t value = Get(field);
+    switch (row.kind.kind) {
+        case RowKind::Converted:
+            return row.kind.toText(value);
+        case RowKind::List: {
+            const auto* list = static_cast<const QComboBox*>(row.controls[0]);
+            const std::int64_t position = std::int64_t{value} - row.kind.first;
+            if (position >= 0 && position < list->count())
+                return list->itemText(static_cast<int>(position));
+            break;
+        }
+        case RowKind::CheckList: {
+            const auto* list = static_cast<const QListWidget*>(row.controls[0]);
+            QStringList lines;
+            for (int n = 0; n < std::min(list->count(), 32); ++n) {
+                if (static_cast<std::uint32_t>(value) >> n & 1u) lines << list->item(n)->text();
+            }
+            if (!lines.isEmpty()) return lines.join(QStringLiteral(", "));
+            break;
+        }
+        case RowKind::Radio:
+            if (value >= 0 && static_cast<std::size_t>(value) < row.controls.size()) {
+                return WithoutMnemonic(
+                    static_cast<const QAbstractButton*>(row.controls[value])->text());
+            }
+            break;
+        default:
+            break;
+    }
+    return FormatExchangeInt(value);
+}
+
+QString PageExchange::BaseText(int controlId) const {
+    const Row& row = RowOf(controlId);
+    const void* base = BaseField(row);
+    return base ? ValueText(row, Rebased(row.locate(), base)) : QString();
+}
+
+bool PageExchange::Marked(int controlId) const {
+    return RowOf(controlId).marked;
+}
+
+QLabel* PageExchange::LabelOf(Row& row) {
+    if (!row.labelFound) {
+        row.label = LabelBeside(row.controls[0]);
+        row.labelFound = true;
+    }
+    return row.label;
+}
+
+void PageExchange::MarkRow(Row& row, bool marked) {
+    if (row.marked == marked) return;
+    row.marked = marked;
+    const QString tip =
+        marked ? QCoreApplication::translate("PageExchange", "Base value: %1").arg(BaseText(row.id))
+               : QString();
+    for (QWidget* control : row.controls) {
+        // Found by name: without a meta-object of its own, the strip's type would match any
+        // child widget (a list's drop-down).
+        QWidget* strip =
+            control->findChild<QWidget*>(ChangeStrip::kName, Qt::FindDirectChildrenOnly);
+        if (!strip && marked) strip = new ChangeStrip(control);
+        if (strip) {
+            strip->setGeometry(0, 0, 4, control->height());
+            strip->setVisible(marked);
+        }
+        control->setToolTip(tip);
+        // Without a label, the control itself says it in bold.
+        if (!LabelOf(row)) {
+            QFont font = control->font();
+            font.setBold(marked);
+            control->setFont(font);
+        }
+    }
+}
+
+void PageExchange::UpdateMarks() {
+    if (!recorder_) return;
+    bool any = false;
+    std::vector<QLabel*> boldLabels;
+    for (Row& row : rows_) {
+        if (!row.locate) continue;
+        const FieldPtr field = row.locate();
+        const std::span<const char> bytes = BytesOf(field);
+        const void* base = bytes.empty() ? nullptr : recorder_->BaseOf(bytes.data(), bytes.size());
+        const bool marked = base && std::memcmp(base, bytes.data(), bytes.size()) != 0;
+        MarkRow(row, marked);
+        any |= marked;
+        if (marked) boldLabels.push_back(LabelOf(row));
+    }
+    // A label shared by several rows (a row of boxes) is bold while one of them is marked.
+    for (Row& row : rows_) {
+        QLabel* label = row.labelFound ? row.label.data() : nullptr;
+        if (!label) continue;
+        const bool bold =
+            std::find(boldLabels.begin(), boldLabels.end(), label) != boldLabels.end();
+        if (label->font().bold() != bold) {
+            QFont font = label->font();
+            font.setBold(bold);
+            label->setFont(font);
+        }
+    }
+    if (marksUpdated_) marksUpdated_(any);
+}
+
+void PageExchange::Revert(int controlId) {
+    Row& row = RowOf(controlId);
+    const void* base = BaseField(row);
+    if (!base || running_) return;
+    EditScope edit(recorder_, page_, row.id, EditKind::Revert);
+    const std::span<const char> bytes = BytesOf(row.locate());
+    std::memcpy(const_cast<char*>(bytes.data()), base, bytes.size());
+    Load(row);
+    Show();
+    if (row.after) row.after();
+    UpdateMarks();
+}
+
+bool PageExchange::OfferRevert(std::size_t index, QWidget* control, QPoint globalPos) {
+    const Row& row = rows_[index];
+    if (!row.marked || running_) return false;
+    auto* edit = qobject_cast<QLineEdit*>(control);
+    QMenu* menu = edit ? edit->createStandardContextMenu() : new QMenu(control);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    auto* revert = new QAction(
+        QCoreApplication::translate("PageExchange", "Revert to \"%1\"").arg(BaseText(row.id)),
+        menu);
+    QObject::connect(revert, &QAction::triggered, &connections_,
+                     [this, id = row.id] { Revert(id); });
+    QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+    menu->insertAction(first, revert);
+    if (first) menu->insertSeparator(first);
+    menu->popup(globalPos);
+    return true;
+}
+
+QString PageExchange::ControlName(int controlId) const {
+    QWidget* w = FindControl(controlId);
+    if (!w) return QString::number(controlId);
+    auto* button = qobject_cast<QAbstractButton*>(w);
+    if (button && !button->isCheckable()) return WithoutMnemonic(button->text());
+    const auto row = std::find_if(rows_.begin(), rows_.end(),
+                                  [controlId](const Row& r) { return r.id == controlId; });
+    const QLabel* label =
+        row != rows_.end() && row->labelFound ? row->label.data() : LabelBeside(w);
+    if (label) return WithoutMnemonic(label->text());
+    if (button) return WithoutMnemonic(button->text());
+    // The group box drawn around it.
+    if (QWidget* parent = w->parentWidget()) {
+        for (QGroupBox* group :
+             parent->findChildren<QGroupBox*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (group->geometry().contains(w->geometry()) && !group->title().isEmpty())
+                return WithoutMnemonic(group->title());
+        }
+    }
+    return QString::number(controlId);
 }
 
 }  // namespace vud

@@ -17,6 +17,11 @@
 // page's own step after it, if any. Control notifications reach handlers only while no exchange
 // runs, so showing values never triggers a handler; nothing is stored while the row's record is
 // absent (the page is not bound).
+//
+// Every handler runs as one edit for the page's edit recorder, if it has one. With a recorder,
+// each show also marks the rows whose field differs from its base: a coloured strip at the left
+// edge of the control, the label beside it in bold, the base value in the control's tooltip; a
+// right click on a marked control offers "Revert to "<base value>"".
 
 #include <concepts>
 #include <cstddef>
@@ -33,13 +38,16 @@
 #include <vector>
 
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QString>
 
+class QLabel;
 class QWidget;
 
 namespace vud {
 
+class EditRecorder;
 class UserPrompts;
 
 inline constexpr char kIntegerPrompt[] = "정수를 입력하십시오.";
@@ -256,6 +264,23 @@ public:
     // widgets are indexed once, not searched at every look-up.
     QWidget* FindControl(int controlId) const;
 
+    // The recorder told about every handler's run and asked for the fields' bases.
+    void SetRecorder(EditRecorder* recorder) { recorder_ = recorder; }
+    EditRecorder* recorder() const { return recorder_; }
+    // Called after the marks were updated, with whether a row shown is marked.
+    void OnMarksUpdated(std::function<void(bool)> listener) { marksUpdated_ = std::move(listener); }
+    // Marks the rows whose field differs from its base (done by every show).
+    void UpdateMarks();
+    // Whether the row's field differs from its base, as last marked.
+    bool Marked(int controlId) const;
+    // The row's base value as its control shows values; empty without a base.
+    QString BaseText(int controlId) const;
+    // Sets the row's field back to its base, as one edit, and shows it.
+    void Revert(int controlId);
+    // What the user knows a control by: its label (without the colon), else the title of the
+    // group around it, else its own text.
+    QString ControlName(int controlId) const;
+
 private:
     struct Row {
         int id;
@@ -268,6 +293,9 @@ private:
         std::int32_t value = 0;  // the page field of integer, list, check list and radio rows,
         QString text;            // and of text, converted and label rows
         bool pending = false;    // a count box typed in whose editing has not finished
+        bool marked = false;     // the field differs from its base
+        bool labelFound = false;
+        QPointer<QLabel> label;  // the label beside the control, found once
     };
 
     void AddRow(int id, RowKind kind, int textBytes, const ElementSelector* selector,
@@ -282,10 +310,21 @@ private:
     Row& RowOf(int controlId);
     const Row& RowOf(int controlId) const;
     QWidget* Control(int controlId) const;
-    std::function<void()> Guarded(std::function<void()> handler);
+    // The handler, held back while an exchange runs, run as one edit.
+    std::function<void()> Guarded(int controlId, std::function<void()> handler);
+    // The base of the row's field in the record now; null without one.
+    const void* BaseField(const Row& row) const;
+    std::size_t RowIndex(int controlId) const;
+    QString ValueText(const Row& row, const FieldPtr& field) const;
+    QLabel* LabelOf(Row& row);
+    void MarkRow(Row& row, bool marked);
+    // A right click on a marked row's control.
+    bool OfferRevert(std::size_t index, QWidget* control, QPoint globalPos);
 
     QWidget& page_;
     UserPrompts& prompts_;
+    EditRecorder* recorder_ = nullptr;
+    std::function<void(bool)> marksUpdated_;
     std::vector<Row> rows_;
     bool running_ = false;
     // The page's widgets by control ID, the first of each in FindControl's order.

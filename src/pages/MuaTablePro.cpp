@@ -10,6 +10,7 @@ template <typename Entry>
 CMuaTablePro<Entry>::CMuaTablePro(const MuaTablePageLayout<Entry>& layout, UserPrompts& prompts,
                                   QWidget* parent)
     : CPage(layout.tmpl, prompts, parent), layout_(layout) {
+    AddPosition(entry_);
     const auto entry = [this] { return CurrentEntry(); };
     for (const Field<Entry>& row : layout.rows) exchange_.Rows<Entry>(entry, {row});
     auto* list = Control<QComboBox>(layout.listId);
@@ -33,6 +34,20 @@ void CMuaTablePro<Entry>::Bind(MuaTable* table) {
     table->*layout_.count = list->count();
     list->setCurrentIndex(0);
     exchange_.LoadAndShow();
+}
+
+template <typename Entry>
+void CMuaTablePro<Entry>::EntryPosition::MoveToPosition(int position) {
+    auto* list = page_.template Control<QComboBox>(page_.layout_.listId);
+    if (position < 0 || position >= list->count()) return;
+    list->setCurrentIndex(position);
+    page_.current_ = position;
+    if (page_.table_) page_.exchange_.LoadAndShow();
+}
+
+template <typename Entry>
+QString CMuaTablePro<Entry>::EntryPosition::PositionName() const {
+    return page_.template Control<QComboBox>(page_.layout_.listId)->itemText(page_.current_);
 }
 
 template <typename Entry>

@@ -33,11 +33,24 @@ public:
     int current() const { return current_; }
 
 private:
+    // The entry shown, as the list chooses it.
+    class EntryPosition final : public PagePosition {
+    public:
+        explicit EntryPosition(CMuaTablePro& page) : page_(page) {}
+        int Position() const override { return page_.current_; }
+        void MoveToPosition(int position) override;
+        QString PositionName() const override;
+
+    private:
+        CMuaTablePro& page_;
+    };
+
     Entry* CurrentEntry() const;
 
     const MuaTablePageLayout<Entry>& layout_;
     MuaTable* table_ = nullptr;
     int current_ = 0;
+    EntryPosition entry_{*this};
 };
 
 extern template class CMuaTablePro<MagicEntry>;

@@ -6,6 +6,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include "pages/EditRecorder.h"
 #include "pages/SpinButton.h"
 #include "sheets/SheetEvents.h"
 
@@ -85,10 +86,31 @@ bool CPage::event(QEvent* event) {
     }
     if (event->type() == kIconPickedEvent) {
         const int iconIndex = static_cast<IconPickedEvent*>(event)->iconIndex();
+        EditScope edit(exchange_.recorder(), *this, kIconPickControl, EditKind::Choice);
         for (const auto& step : iconPickedSteps_) step(iconIndex);
         return true;
     }
     return QWidget::event(event);
+}
+
+std::vector<int> CPage::Positions() const {
+    std::vector<int> at;
+    for (const PagePosition* p : positions_) at.push_back(p->Position());
+    return at;
+}
+
+void CPage::MoveToPositions(const std::vector<int>& positions) {
+    for (std::size_t i = 0; i < positions_.size() && i < positions.size(); ++i)
+        positions_[i]->MoveToPosition(positions[i]);
+}
+
+QString CPage::PlaceName() const {
+    QStringList names;
+    for (const PagePosition* p : positions_) {
+        const QString name = p->PositionName();
+        if (!name.isEmpty()) names << name;
+    }
+    return names.join(u' ');
 }
 
 namespace {
@@ -105,6 +127,7 @@ CRecordNavigator::CRecordNavigator(CPage& page, const Controls& controls,
       controls_(controls),
       count_(std::move(count)),
       showRecord_(std::move(showRecord)) {
+    page.AddPosition(*this);
     PageExchange& exchange = page.exchange();
     exchange.OnClicked(controls.backId, page.WhenBound([this] { MoveTo(index_ - 1); }));
     exchange.OnClicked(controls.nextId, page.WhenBound([this] {
@@ -126,6 +149,10 @@ void CRecordNavigator::MoveTo(int index) {
     showRecord_();
 }
 
+QString CRecordNavigator::PositionName() const {
+    return QStringLiteral("%1 %2").arg(QString::fromUtf8(controls_.name).toLower()).arg(index_ + 1);
+}
+
 void CRecordNavigator::UpdateCaption() {
     page_.Control<QGroupBox>(controls_.captionId)
         ->setTitle(QStringLiteral("%1 %2/%3")
@@ -141,6 +168,7 @@ CSpinSelector::CSpinSelector(CPage& page, int spinId, int labelId, int first, in
       first_(first),
       capacity_(capacity),
       position_(first) {
+    page.AddPosition(*this);
     page.exchange().Label(labelId);
     page.exchange().OnScrolled(spinId, page.WhenBound([this] { OnStep(); }));
 }
@@ -153,6 +181,11 @@ void CSpinSelector::Reset() {
 
 void CSpinSelector::SetLast(int last) {
     spin_->SetRange(first_, std::clamp(last, first_, first_ + capacity_ - 1));
+}
+
+void CSpinSelector::MoveToPosition(int position) {
+    spin_->SetPos(position);
+    OnStep();
 }
 
 void CSpinSelector::OnStep() {

@@ -25,9 +25,25 @@ class QScrollArea;
 namespace vud {
 
 class CSpinButton;
+class EditRecorder;
 class PageScrollArea;
 class SpriteGroupList;
 class UserPrompts;
+
+// Where a page stands in its data: which record, entry or element it shows. Navigators, spin
+// selectors and entry lists are positions of their page, so that an edit can be shown again
+// where it was made.
+class PagePosition {
+public:
+    virtual int Position() const = 0;
+    // Shows the record, entry or element at the position, as moving there by hand does.
+    virtual void MoveToPosition(int position) = 0;
+    // What the place is called in the name of an edit ("grade 2"); empty when it needs none.
+    virtual QString PositionName() const { return {}; }
+
+protected:
+    ~PagePosition() = default;
+};
 
 class CPage : public QWidget {
 public:
@@ -57,6 +73,16 @@ public:
     virtual void SetIconGroups(const SpriteGroupList& /*icons*/) {}
 
     PageExchange& exchange() { return exchange_; }
+    // The recorder of every edit made on the page (rows, handlers, icon picks).
+    void SetRecorder(EditRecorder* recorder) { exchange_.SetRecorder(recorder); }
+
+    // A position of the page; positions are kept in the order they were added.
+    void AddPosition(PagePosition& position) { positions_.push_back(&position); }
+    // Where the page stands now, and back there (records first, then elements).
+    std::vector<int> Positions() const;
+    void MoveToPositions(const std::vector<int>& positions);
+    // The names of the page's place, joined ("grade 2"); empty on a page without positions.
+    QString PlaceName() const;
     // A handler that runs only while the page is bound.
     template <typename F>
     auto WhenBound(F handler) {
@@ -91,13 +117,14 @@ private:
     QSize templateSize_;
     std::vector<std::function<void()>> sheetShownSteps_;
     std::vector<std::function<void(int)>> iconPickedSteps_;
+    std::vector<PagePosition*> positions_;
 };
 
 // Moves through the records in use with Back and Next, and shows "<Name> %d/%d" (the record's
 // number and the count) in a group box caption. Back stops at the first record; Next at the last
 // in use and never beyond the table's room. The caption follows Back, Next and, when asked, the
 // page being shown, which also shows the page fields again.
-class CRecordNavigator {
+class CRecordNavigator : public PagePosition {
 public:
     struct Controls {
         int captionId;
@@ -119,6 +146,10 @@ public:
     // Makes the record current (not below the first) as Back and Next do: caption, then show.
     void MoveTo(int index);
 
+    int Position() const override { return index_; }
+    void MoveToPosition(int position) override { MoveTo(position); }
+    QString PositionName() const override;
+
 private:
     CPage& page_;
     Controls controls_;
@@ -130,7 +161,7 @@ private:
 // An up/down control, the "%02d" label beside it and the array element they choose: positions
 // run from `first` (the element 0) over `capacity` elements. A step shows the chosen element of
 // the rows that select by it.
-class CSpinSelector : public ElementSelector {
+class CSpinSelector : public ElementSelector, public PagePosition {
 public:
     CSpinSelector(CPage& page, int spinId, int labelId, int first, int capacity);
 
@@ -139,6 +170,9 @@ public:
     void Reset();
     // The control moves up to this position, kept within the elements there are.
     void SetLast(int last);
+
+    int Position() const override { return position_; }
+    void MoveToPosition(int position) override;
 
 private:
     void OnStep();

@@ -321,7 +321,26 @@ QWidget* CSheetsWnd::GetNextSheet() {
 
 QString CSheetsWnd::GetSheetName(QWidget* sheet) {
     QString name = sheet->windowTitle();
-    return name.isEmpty() ? QStringLiteral("Sheet") : name;
+    if (name.isEmpty()) name = QStringLiteral("Sheet");
+    if (SheetMarked(sheet)) name += QStringLiteral(" \u2022");
+    return name;
+}
+
+bool CSheetsWnd::SheetMarked(QWidget* sheet) const {
+    return std::find(markedSheets_.begin(), markedSheets_.end(), sheet) != markedSheets_.end();
+}
+
+void CSheetsWnd::SetSheetMarked(QWidget* sheet, bool marked) {
+    if (!sheet || SheetMarked(sheet) == marked) return;
+    std::erase_if(markedSheets_, [sheet](const QPointer<QWidget>& s) { return !s || s == sheet; });
+    if (marked) markedSheets_.emplace_back(sheet);
+    if (wnd_) wnd_->update();
+}
+
+void CSheetsWnd::ShowSheet(QWidget* sheet) {
+    if (!sheet) return;
+    ActivateSheet(sheet);
+    ScrollTabIntoView(sheet);
 }
 
 QWidget* CSheetsWnd::GetActiveSheet() {

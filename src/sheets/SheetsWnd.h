@@ -59,8 +59,13 @@ public:
     virtual void DrawTabs(QPainter& dc);
     // The first sheet, in enumeration order, whose own show flag is set.
     virtual QWidget* GetActiveSheet();
-    // The sheet's window title, or "Sheet" when it is empty.
+    // The sheet's window title, or "Sheet" when it is empty; a marked sheet's name ends in " •".
     virtual QString GetSheetName(QWidget* sheet);
+    // Marks a sheet's tab (the sheet shows changed data), or takes the mark away.
+    void SetSheetMarked(QWidget* sheet, bool marked);
+    bool SheetMarked(QWidget* sheet) const;
+    // Shows the sheet as a click on its tab does, with its tab scrolled into view.
+    void ShowSheet(QWidget* sheet);
     virtual QWidget* GetNextSheet();
     virtual QWidget* GetFirstSheet();
     // Creates the strip window along the bottom of parent and starts watching parent. Fails on a
@@ -112,6 +117,7 @@ private:
     QWidget* NextSibling(const QWidget* from);
 
     QPointer<QWidget> parent_;
+    std::vector<QPointer<QWidget>> markedSheets_;
     int scrollOffset_ = 0;
     int totalTabWidth_ = 0;
     QFont font_;

@@ -104,7 +104,8 @@ TEST_F(FolderSafety, AnUnreadableUnitFileIsKeptUnlessTheUserSaysReplace) {
     EXPECT_EQ(prompts.messages,
               QStringList{QStringLiteral("\"%1\" 화일을 읽을 수 없어요.").arg(path)});
     EXPECT_EQ(prompts.details, QStringList{QStringLiteral("unknown version 7")});
-    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Footman.vud")));
+    // What the editor shows is not what the file holds.
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Footman.vud"), /*unsaved=*/true));
 
     dlg->close();
     ASSERT_EQ(prompts.questions.size(), 1);

@@ -86,9 +86,11 @@ public:
     std::deque<QString> folders;    // answers of the folder dialogs; cancelled when empty
 };
 
-// The main window's title for a file shown, with the data folder (the working directory) named.
-inline QString WindowTitle(const QString& file) {
-    return QStringLiteral("VudTool - \"%1\" — %2").arg(file, QDir::current().dirName());
+// The main window's title for a file shown, with the data folder (the working directory) named;
+// unsaved: the "*" of data not yet written.
+inline QString WindowTitle(const QString& file, bool unsaved = false) {
+    return QStringLiteral("VudTool - \"%1\"%2 — %3")
+        .arg(file, unsaved ? QStringLiteral("*") : QString(), QDir::current().dirName());
 }
 
 // A fresh folder that is the working directory for the test's lifetime.

@@ -49,6 +49,10 @@ const QStringList kMenuTexts = {
     QStringLiteral("Save\tCtrl+S"),
     QStringLiteral("Save &As..."),
     QString(),
+    QStringLiteral("&Undo\tCtrl+Z"),
+    QStringLiteral("&Redo\tCtrl+Y"),
+    QStringLiteral("Re&vert Unit"),
+    QString(),
     QStringLiteral("&Exit"),
     QString(),
     QStringLiteral("VudTool 정보(&A)..."),
@@ -233,7 +237,8 @@ TEST_F(MainWindow, AUnitWithoutAFileKeepsThePreviousValuesUnderTheNewId) {
     QTest::keyClick(IdList(), Qt::Key_End);  // ID 111 has no file name
     EXPECT_EQ(IdList()->currentIndex(), 111);
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
-    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QString()));
+    // The unit is not in a file yet.
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QString(), /*unsaved=*/true));
     ASSERT_EQ(prompts.messages.size(), 1);
     EXPECT_TRUE(prompts.messages[0].endsWith(QStringLiteral("화일이 없어용.")));
 }
@@ -667,7 +672,7 @@ TEST_F(MainWindow, NewAsksFirstAndResetsThePages) {
     prompts.answers = {true};
     MenuItem(QStringLiteral("&New\tCtrl+N"))->trigger();
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("0"));
-    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
+    EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud"), /*unsaved=*/true));
 }
 
 // The magic file as the window writes it: counts and entries at their file offsets.
