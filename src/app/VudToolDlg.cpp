@@ -112,7 +112,15 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     connect(qApp, &QApplication::focusChanged, this, [this] { history_.CloseTyping(); });
 }
 
-CVudToolDlg::~CVudToolDlg() = default;
+CVudToolDlg::~CVudToolDlg() {
+    // The pages outlive the history and the strip (the window's base destroys its children):
+    // whatever their boxes report while they go reaches neither.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    for (CPage* page : pages_) {
+        page->SetRecorder(nullptr);
+        page->exchange().OnMarksUpdated(nullptr);
+    }
+}
 
 void CVudToolDlg::FitToScreen() {
     const QScreen* screen = this->screen();
