@@ -167,13 +167,16 @@ QString WithoutMnemonic(QString text) {
 class ChangeStrip final : public QWidget {
 public:
     static inline const QString kName = QStringLiteral("changeMark");
+    static constexpr QColor kColour{0xE0, 0x6C, 0x00};
 
     explicit ChangeStrip(QWidget* control) : QWidget(control) {
         setObjectName(kName);
         setAttribute(Qt::WA_TransparentForMouseEvents);
+        // Its own role: a box's children would fill with the box's base colour.
+        setBackgroundRole(QPalette::Window);
         setAutoFillBackground(true);
         QPalette colours = palette();
-        colours.setColor(QPalette::Window, QColor(0xE0, 0x6C, 0x00));
+        colours.setColor(QPalette::Window, kColour);
         setPalette(colours);
     }
 };
@@ -767,6 +770,13 @@ bool PageExchange::OfferRevert(std::size_t index, QWidget* control, QPoint globa
     auto* edit = qobject_cast<QLineEdit*>(control);
     QMenu* menu = edit ? edit->createStandardContextMenu() : new QMenu(control);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    // Undo belongs to the edit history, not to the box's own typing.
+    for (QAction* action : menu->actions()) {
+        if (action->objectName() == QLatin1String("edit-undo") ||
+            action->objectName() == QLatin1String("edit-redo")) {
+            menu->removeAction(action);
+        }
+    }
     auto* revert = new QAction(
         QCoreApplication::translate("PageExchange", "Revert to \"%1\"").arg(BaseText(row.id)),
         menu);

@@ -96,9 +96,10 @@ protected:
         QApplication::sendEvent(control, &event);
         return qobject_cast<QMenu*>(QApplication::activePopupWidget());
     }
-    static bool MarkShown(const QWidget* control) {
-        const auto* strip = control->findChild<QWidget*>(QStringLiteral("changeMark"));
-        return strip && strip->isVisibleTo(control);
+    // The orange strip at the control's left edge, as drawn.
+    static bool MarkShown(QWidget* control) {
+        return control->grab().toImage().pixelColor(1, control->height() / 2) ==
+               QColor(0xE0, 0x6C, 0x00);
     }
     // The three blocks as the files would hold them.
     struct Written {
@@ -335,6 +336,9 @@ TEST_F(EditHistoryWindow, RevertAFieldOrTheWholeUnit) {
     ASSERT_NE(menu, nullptr);
     QAction* revert = menu->actions().first();
     EXPECT_EQ(revert->text(), QStringLiteral("Revert to \"100\""));
+    for (QAction* a : menu->actions()) {
+        EXPECT_NE(a->objectName(), QStringLiteral("edit-undo")) << "the box's own undo";
+    }
     revert->trigger();
     menu->close();
     EXPECT_EQ(HitPoint()->text(), QStringLiteral("100"));
