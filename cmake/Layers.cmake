@@ -1,8 +1,8 @@
 # The program's layers, each a static library of one folder of src/, with the arrows the design
 # allows and no others:
 #
-#   data  <-  core  <-  pages  <-  app          cli: on core (and data)
-#   data  <-  icons <-  pages                   sheets <- icons, pages
+#   data  <-  core  <-  pages  <-  tables  <-  app     cli: on core (and data)
+#   data  <-  icons <-  pages                          sheets <- icons, pages
 #
 # A layer's headers are included as "<layer>/X.h" from an include root of its own: a folder of the
 # build tree holding only a link to the layer's source folder. A target sees the roots of the

@@ -49,6 +49,8 @@ struct EditHistory::Snapshot {
     EditKind kind = EditKind::Choice;
     QString name;  // a window edit's name
     std::vector<int> positions;
+    bool table = false;  // a data tables edit: the units below instead of the Unit block
+    std::vector<std::pair<std::int32_t, std::vector<std::uint8_t>>> units;
 };
 
 // One step: the bytes it changed in each block, and where it was made.
@@ -97,6 +99,7 @@ public:
 
     std::int32_t unit = -1;
     std::vector<std::pair<DataBlock, ByteChanges>> edits;
+    std::vector<std::pair<std::int32_t, ByteChanges>> unitEdits;  // a data tables edit's units
     int page = -1;
     int controlId = 0;
     std::vector<int> before, after;  // the page's positions
@@ -122,13 +125,28 @@ void EditHistory::BeginWindowEdit(const QString& name) {
     Begin(nullptr, 0, EditKind::Choice, name);
 }
 
-void EditHistory::Begin(QWidget* page, int controlId, EditKind kind, const QString& name) {
+void EditHistory::BeginTableEdit(const QString& name, std::vector<std::int32_t> units) {
+    Begin(nullptr, 0, EditKind::Choice, name, std::move(units), /*table=*/true);
+}
+
+void EditHistory::Begin(QWidget* page, int controlId, EditKind kind, const QString& name,
+                        std::vector<std::int32_t> units, bool table) {
     if (depth_++ > 0 || applying_) return;
     EditorCore& core = host_.Core();
     Snapshot& s = *before_;
     s.taken = core.characterRecord != nullptr;
     if (!s.taken) return;
     s.unit = core.currentUnit;
+    s.table = table;
+    s.units.clear();
+    std::sort(units.begin(), units.end());
+    units.erase(std::unique(units.begin(), units.end()), units.end());
+    for (std::int32_t unit : units) {
+        if (const CharacterRecord* data = core.UnitData(unit)) {
+            const std::span<const std::uint8_t> bytes = BytesOf(*data);
+            s.units.emplace_back(unit, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
+        }
+    }
     for (DataBlock block : kBlocks) {
         const std::span<const std::uint8_t> live = LiveBytes(core, block);
         s.bytes[static_cast<int>(block)].assign(live.begin(), live.end());
@@ -152,12 +170,19 @@ void EditHistory::EndEdit() {
     step->unit = s.unit;
     for (DataBlock block : kBlocks) {
         // A unit switch is a move, not an edit: the record then holds another unit.
-        if (block == DataBlock::Unit && core.currentUnit != s.unit) continue;
+        if (block == DataBlock::Unit && (core.currentUnit != s.unit || s.table)) continue;
         ByteChanges changes =
             ChangesBetween(s.bytes[static_cast<int>(block)], LiveBytes(core, block));
         if (!changes.empty()) step->edits.emplace_back(block, std::move(changes));
     }
-    if (step->edits.empty()) {
+    for (const auto& [unit, bytes] : s.units) {
+        if (CharacterRecord* data = core.UnitData(unit)) {
+            ByteChanges changes = ChangesBetween(bytes, BytesOf(*data));
+            if (!changes.empty()) step->unitEdits.emplace_back(unit, std::move(changes));
+        }
+    }
+    s.units.clear();
+    if (step->edits.empty() && step->unitEdits.empty()) {
         host_.HistoryChanged();
         return;
     }
@@ -175,7 +200,7 @@ void EditHistory::EndEdit() {
         if (s.kind == EditKind::Revert) name = Tr("Revert %1").arg(name);
     }
     // Where: the file of the one block changed, and the page's place.
-    if (step->edits.size() == 1) {
+    if (step->edits.size() == 1 && step->unitEdits.empty()) {
         QString place = BlockFileName(step->edits.front().first, s.unit);
         if (page && !page->PlaceName().isEmpty()) place += u' ' + page->PlaceName();
         name += QStringLiteral(" (%1)").arg(place);
@@ -268,6 +293,12 @@ void EditHistory::Apply(const Step& step, bool redo) {
     for (const auto& [block, changes] : step.edits) {
         ApplyChanges(LiveBytes(core, block), changes, redo);
         blocks.push_back(block);
+    }
+    for (const auto& [unit, changes] : step.unitEdits) {
+        CharacterRecord* data = core.UnitData(unit);
+        if (!data) continue;
+        ApplyChanges(BytesOf(*data), changes, redo);
+        if (unit == core.currentUnit) blocks.push_back(DataBlock::Unit);
     }
     host_.ShowChangedData(blocks, step.page, redo ? step.after : step.before, step.controlId);
 }

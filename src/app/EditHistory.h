@@ -65,6 +65,10 @@ public:
 
     // An edit the window makes itself (New, Revert Unit), named; ended by EndEdit.
     void BeginWindowEdit(const QString& name);
+    // An edit of the data tables, named: the units it may change, wherever their data is held
+    // (the current unit's record or a held unit), and the two tables; ended by EndEdit. Its
+    // undo puts the units' bytes back without switching units.
+    void BeginTableEdit(const QString& name, std::vector<std::int32_t> units);
 
     // Undoes the last step or makes the last undone one again; false when there was none or the
     // unit it was made on could not be made current.
@@ -87,7 +91,8 @@ private:
     class Step;
     struct Snapshot;
 
-    void Begin(QWidget* page, int controlId, EditKind kind, const QString& name);
+    void Begin(QWidget* page, int controlId, EditKind kind, const QString& name,
+               std::vector<std::int32_t> units = {}, bool table = false);
     // Puts a step's bytes back (undo) or again (redo) and shows them.
     void Apply(const Step& step, bool redo);
     bool Move(bool redo);

@@ -37,6 +37,7 @@
 #include "pages/UpgradePro.h"
 #include "pages/UserPrompts.h"
 #include "sheets/SheetEvents.h"
+#include "tables/DataTablesWnd.h"
 
 namespace vud {
 
@@ -103,7 +104,7 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     // The accelerators the menu texts name.
     for (const auto& [key, command] :
          {std::pair{Qt::Key_N, ID_FILE_NEW}, std::pair{Qt::Key_O, ID_FILE_OPEN},
-          std::pair{Qt::Key_S, ID_FILE_SAVE}}) {
+          std::pair{Qt::Key_S, ID_FILE_SAVE}, std::pair{Qt::Key_T, ID_VIEW_DATA_TABLES}}) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, this, [this, id = command] { OnCommand(id); });
     }
@@ -113,6 +114,12 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
 }
 
 CVudToolDlg::~CVudToolDlg() {
+    // The tables window keeps its layout and goes before the data it shows.
+    if (tables_) {
+        tables_->close();
+        delete tables_;
+        tables_ = nullptr;
+    }
     // The pages outlive the history and the strip (the window's base destroys its children):
     // whatever their boxes report while they go reaches neither.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
@@ -174,6 +181,8 @@ QMenu* CVudToolDlg::ContextMenu() {
     undoAction_ = add("&Undo\tCtrl+Z", ID_EDIT_UNDO);
     redoAction_ = add("&Redo\tCtrl+Y", ID_EDIT_REDO);
     revertUnitAction_ = add("Re&vert Unit", ID_FILE_REVERT_UNIT);
+    menu_->addSeparator();
+    add("Data &Tables...\tCtrl+T", ID_VIEW_DATA_TABLES);
     connect(menu_, &QMenu::aboutToShow, this, &CVudToolDlg::UpdateEditActions);
     UpdateEditActions();
     menu_->addSeparator();
@@ -201,7 +210,11 @@ void CVudToolDlg::OnCommand(int commandId) {
             FlushPendingEdits();
             core_.SaveUnit();
             core_.SaveTables();
+            core_.SaveHeldUnits();
             RefreshTitle();
+            break;
+        case ID_VIEW_DATA_TABLES:
+            OpenDataTables();
             break;
         case ID_FILE_SAVE_AS:
             core_.SaveUnitAs();
@@ -288,6 +301,10 @@ void CVudToolDlg::OpenFolder() {
     core_.Restart();
     // The steps were made on the other folder's files.
     history_.Clear();
+    if (tables_) {
+        core_.LoadAllUnits();
+        tables_->TakeFacts(CollectFieldFacts(core_, pages_));
+    }
 }
 
 void CVudToolDlg::PopupMenuAtFocus() {
@@ -299,15 +316,17 @@ void CVudToolDlg::PopupMenuAtFocus() {
 bool CVudToolDlg::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType() || ended_) return false;
     auto* widget = static_cast<QWidget*>(watched);
-    if (widget->window() != this) return false;
-    if (event->type() == QEvent::ContextMenu &&
+    // The history's keys work in the tables window too.
+    const bool inTables = tables_ && widget->window() == tables_;
+    if (widget->window() != this && !inTables) return false;
+    if (!inTables && event->type() == QEvent::ContextMenu &&
         static_cast<QContextMenuEvent*>(event)->reason() == QContextMenuEvent::Keyboard) {
         PopupMenuAtFocus();
         return true;
     }
     if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
+        if (!inTables && key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier) {
             PopupMenuAtFocus();
             return true;
         }
@@ -401,6 +420,7 @@ void CVudToolDlg::SwitchUnit(std::int32_t index) {
     // A count typed but not yet applied belongs to the unit being left.
     FlushPendingEdits();
     core_.SwitchUnit(index);
+    if (tables_) tables_->Refresh();
 }
 
 void CVudToolDlg::ShowMessage(const std::string& text, const std::string& detail) {
@@ -501,6 +521,32 @@ void CVudToolDlg::ShowChangedData(const std::vector<DataBlock>& blocks, int page
 void CVudToolDlg::HistoryChanged() {
     RefreshTitle();
     UpdateEditActions();
+    if (tables_) tables_->Refresh();
+}
+
+void CVudToolDlg::OpenDataTables() {
+    if (!core_.characterRecord) return;
+    if (!tables_) {
+        FlushPendingEdits();
+        core_.LoadAllUnits();
+        tables_ = new DataTablesWnd(core_, this, this);
+        tables_->TakeFacts(CollectFieldFacts(core_, pages_));
+    }
+    tables_->show();
+    tables_->raise();
+    tables_->activateWindow();
+}
+
+void CVudToolDlg::BeginTableEdit(const QString& name, const std::vector<std::int32_t>& units) {
+    FlushPendingEdits();
+    history_.BeginTableEdit(name, units);
+}
+
+void CVudToolDlg::EndTableEdit() {
+    history_.EndEdit();
+    // The pages show what the tables changed, each where it was.
+    ShowChangedData({DataBlock::Unit, DataBlock::Menu, DataBlock::Mua}, -1, {}, 0);
+    if (tables_) tables_->Refresh();
 }
 
 void CVudToolDlg::RebindUnitPages() {

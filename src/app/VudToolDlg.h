@@ -15,6 +15,7 @@
 #include "core/EditorCore.h"
 #include "pages/CommonPro.h"
 #include "sheets/SheetsDialog.h"
+#include "tables/TableEditHost.h"
 
 class QAction;
 class QKeyEvent;
@@ -24,12 +25,14 @@ namespace vud {
 
 class CLevelPro;
 class CPage;
+class DataTablesWnd;
 class UserPrompts;
 
 class CVudToolDlg : public QDialog,
                     public EditorHooks,
                     public UnitSwitcher,
-                    private EditHistoryHost {
+                    private EditHistoryHost,
+                    private TableEditHost {
 public:
     // File menu command IDs (Open: another data folder; Undo, Redo and Revert Unit: the edit
     // history).
@@ -41,6 +44,7 @@ public:
         ID_EDIT_UNDO = 57643,
         ID_EDIT_REDO = 57644,
         ID_FILE_REVERT_UNIT = 32772,
+        ID_VIEW_DATA_TABLES = 32773,
         ID_APP_EXIT = 32771,
         IDM_ABOUTBOX = 16,
     };
@@ -83,6 +87,11 @@ public:
     void OpenFolder();
     // Applies what was typed into count boxes whose editing has not finished yet.
     void FlushPendingEdits();
+    // Data Tables (Ctrl+T): every unit of the folder read at the first opening, then the window
+    // shown and raised.
+    void OpenDataTables();
+    // The data tables window, once opened; null before.
+    DataTablesWnd* dataTables() const { return tables_; }
 
     // The end of the session (logging out, a termination signal): closes the window the normal
     // way, saving everything, without asking; failures go to standard error. An open message box
@@ -147,6 +156,14 @@ private:
                          const std::vector<int>& positions, int controlId) override;
     void HistoryChanged() override;
 
+    // TableEditHost
+    EditorCore& TablesCore() override { return core_; }
+    std::vector<CPage*> TablesPages() const override { return pages_; }
+    UserPrompts& TablesPrompts() override { return prompts_; }
+    void BeginTableEdit(const QString& name, const std::vector<std::int32_t>& units) override;
+    void EndTableEdit() override;
+    void SaveFromTables() override { OnCommand(ID_FILE_SAVE); }
+
     UserPrompts& prompts_;
     DataFolderLock folderLock_;
     ConsolePrompts console_;  // instead of prompts_ once the session is ending
@@ -158,10 +175,11 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* revertUnitAction_ = nullptr;
-    QString coreTitle_;        // as the core last set it
-    bool ended_ = false;       // SaveAll has run; the window is ending
-    bool asking_ = false;      // the close question is open
-    bool unattended_ = false;  // the session is ending: nobody answers any more
+    DataTablesWnd* tables_ = nullptr;  // a window of its own, child of this one
+    QString coreTitle_;                // as the core last set it
+    bool ended_ = false;               // SaveAll has run; the window is ending
+    bool asking_ = false;              // the close question is open
+    bool unattended_ = false;          // the session is ending: nobody answers any more
 };
 
 }  // namespace vud

@@ -1,6 +1,7 @@
 #include "core/EditorCore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -125,6 +126,11 @@ bool EditorCore::WriteFile(const std::string& path, const std::vector<std::uint8
     for (TrackedFile* file : {&unitFile_, &menuFile_, &muaFile_}) {
         if (!file->path.empty() && PathIdentity(file->path) == identity) file->Written(bytes);
     }
+    for (auto& [index, unit] : held_) {
+        if (!unit.file.path.empty() && PathIdentity(unit.file.path) == identity) {
+            unit.file.Written(bytes);
+        }
+    }
     return true;
 }
 
@@ -176,7 +182,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         // then count as what the file started with.
         ReportMissingFile(composed);
         if (startUp) unitFile_.base = UnitFormat().Write(*characterRecord);
-        TakeUnitRunBase(nullptr);
+        TakeUnitRunBase(nullptr, index);
         return;
     }
     const RecordFormat<CharacterRecord>& format = UnitFormat();
@@ -197,7 +203,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         if (data) unitFile_.onDisk = std::move(*data);
         unitFile_.unreadable = error;
         if (startUp) unitFile_.base = format.Write(*characterRecord);
-        TakeUnitRunBase(nullptr);
+        TakeUnitRunBase(nullptr, index);
         return;
     }
 
@@ -212,7 +218,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
     unitFile_.onDisk = std::move(*data);
 
     hasFileName = true;
-    TakeUnitRunBase(characterRecord.get());
+    TakeUnitRunBase(characterRecord.get(), index);
     hooks_.RebindUnitPages();
     unitFile_.base = format.Write(*characterRecord);
     ShowReadReport(unitFile_.path, report, UnitSavingLine(*characterRecord));
@@ -228,11 +234,15 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     const bool startUp = currentUnit == -1;
     characterRecord->characterId = currentUnit;
     if (!startUp && !SaveUnitTracked() && UnitFileTable[currentUnit][0] != '\0') return;
+    if (!startUp && allUnitsLoaded_) HoldLeftUnit(currentUnit);
 
     currentName = UpToFirstFullStop(UnitFileTable[index]);
     characterRecord->characterId = index;
     currentUnit = index;
-    ReadUnit(baseDirectory + UnitFileTable[index], startUp);
+    if (!TakeHeldUnit(index)) {
+        held_.erase(index);
+        ReadUnit(baseDirectory + UnitFileTable[index], startUp);
+    }
     UpdateTitle(UnitFileTable[index]);
 }
 
@@ -311,15 +321,15 @@ void EditorCore::TakeMuaBase() {
     if (!muaRunBase_) muaRunBase_ = std::make_unique<MuaTable>(*muaTable);
 }
 
-void EditorCore::TakeUnitRunBase(const CharacterRecord* read) {
-    std::unique_ptr<CharacterRecord>& base = unitRunBases_[currentUnit];
+void EditorCore::TakeUnitRunBase(const CharacterRecord* read, std::int32_t index) {
+    std::unique_ptr<CharacterRecord>& base = unitRunBases_[index];
     if (base) return;
     base = std::make_unique<CharacterRecord>();
     if (read) {
         *base = *read;
     } else {
         UnitFormat().Reset(*base);
-        base->characterId = currentUnit;
+        base->characterId = index;
     }
 }
 
@@ -333,6 +343,9 @@ bool EditorCore::HoldsUnsavedData() const {
     const auto unsaved = [](const TrackedFile& file, const std::vector<std::uint8_t>& bytes) {
         return !file.path.empty() && (!file.base || *file.base != bytes);
     };
+    for (const auto& [index, unit] : held_) {
+        if (HoldsUnsavedUnit(index)) return true;
+    }
     return unsaved(menuFile_, MenuFormat().Write(*menuTable)) ||
            unsaved(muaFile_, MuaFormat().Write(*muaTable)) ||
            (currentUnit != -1 && unsaved(unitFile_, UnitFormat().Write(*characterRecord)));
@@ -383,6 +396,8 @@ void EditorCore::Restart() {
     backups.Reset();
     reported_.clear();
     unitRunBases_.clear();
+    held_.clear();
+    allUnitsLoaded_ = false;
     menuRunBase_.reset();
     muaRunBase_.reset();
     Startup();
@@ -402,6 +417,7 @@ bool EditorCore::SaveAll() {
     if (!characterRecord) return true;
     bool all = SaveTables();
     if (currentUnit != -1) all &= SaveUnitTracked();
+    all &= SaveHeldUnits();
     return all;
 }
 
@@ -419,6 +435,107 @@ bool EditorCore::SaveTables() {
                            reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase));
     all &= SaveTracked(muaFile_, MuaFormat().Write(*muaTable),
                        reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase));
+    return all;
+}
+
+EditorCore::HeldUnit EditorCore::ReadHeldUnit(std::int32_t index) {
+    HeldUnit unit;
+    if (UnitFileTable[index][0] == '\0') return unit;
+    unit.file.path = UnitFilePath(index);
+    unit.file.stamp = StampOf(unit.file.path);
+    auto data = ReadWholeFile(unit.file.path);
+    if (!data) return unit;
+    const RecordFormat<CharacterRecord>& format = UnitFormat();
+    if (!format.Reads(format.ProbeVersion(*data))) {
+        unit.file.onDisk = std::move(*data);
+        unit.file.unreadable = "unknown version";
+        return unit;
+    }
+    auto record = std::make_unique<CharacterRecord>();
+    format.Reset(*record);
+    ReadReport report = format.Read(*data, *record).report;
+    CheckUnitRow(*record, index, report);
+    record->characterId = index;
+    unit.file.onDisk = std::move(*data);
+    unit.file.base = format.Write(*record);
+    TakeUnitRunBase(record.get(), index);
+    unit.saved = std::make_unique<CharacterRecord>(*record);
+    unit.record = std::move(record);
+    return unit;
+}
+
+void EditorCore::LoadAllUnits() {
+    if (!characterRecord || allUnitsLoaded_) return;
+    for (std::int32_t index = 0; index < kCharacterIdCount; ++index) {
+        if (index != currentUnit) held_[index] = ReadHeldUnit(index);
+    }
+    allUnitsLoaded_ = true;
+}
+
+void EditorCore::HoldLeftUnit(std::int32_t index) {
+    HeldUnit& unit = held_[index] = HeldUnit{};
+    if (UnitFileTable[index][0] == '\0' || !unitFile_.unreadable.empty() ||
+        !StampOf(unitFile_.path).exists) {
+        return;
+    }
+    unit.file = unitFile_;
+    unit.record = std::make_unique<CharacterRecord>(*characterRecord);
+    unit.record->characterId = index;
+    unit.saved = std::make_unique<CharacterRecord>(*unit.record);
+    TakeUnitRunBase(unit.record.get(), index);
+}
+
+bool EditorCore::TakeHeldUnit(std::int32_t index) {
+    if (!HoldsUnsavedUnit(index)) return false;
+    HeldUnit& unit = held_[index];
+    *characterRecord = *unit.record;
+    unitFile_ = std::move(unit.file);
+    held_.erase(index);
+    hasFileName = true;
+    hooks_.RebindUnitPages();
+    return true;
+}
+
+CharacterRecord* EditorCore::UnitData(std::int32_t index) {
+    if (!characterRecord) return nullptr;
+    if (index == currentUnit) return characterRecord.get();
+    const auto found = held_.find(index);
+    return found == held_.end() ? nullptr : found->second.record.get();
+}
+
+const CharacterRecord* EditorCore::UnitData(std::int32_t index) const {
+    return const_cast<EditorCore*>(this)->UnitData(index);
+}
+
+const CharacterRecord* EditorCore::UnitRunBaseOf(std::int32_t index) const {
+    const auto found = unitRunBases_.find(index);
+    return found == unitRunBases_.end() ? nullptr : found->second.get();
+}
+
+bool EditorCore::HoldsUnsavedUnit(std::int32_t index) const {
+    const auto found = held_.find(index);
+    if (found == held_.end() || !found->second.record) return false;
+    return std::memcmp(found->second.record.get(), found->second.saved.get(),
+                       sizeof(CharacterRecord)) != 0;
+}
+
+bool EditorCore::SaveHeldUnits() {
+    bool all = true;
+    for (auto& [index, unit] : held_) {
+        if (!HoldsUnsavedUnit(index)) continue;
+        const std::int32_t at = index;
+        std::vector<std::uint8_t> bytes = UnitFormat().Write(*unit.record);
+        all &= SaveTracked(unit.file, bytes, [this, at] {
+            // Keeping another program's version: the unit holds what its file holds now.
+            HeldUnit reread = ReadHeldUnit(at);
+            held_[at] = std::move(reread);
+        });
+        const auto now = held_.find(at);
+        if (now != held_.end() && now->second.record && now->second.file.base &&
+            *now->second.file.base == UnitFormat().Write(*now->second.record)) {
+            *now->second.saved = *now->second.record;
+        }
+    }
     return all;
 }
 

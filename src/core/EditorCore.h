@@ -156,7 +156,39 @@ public:
     // the next save would write).
     bool HoldsUnsavedData() const;
 
+    // Every unit at once, for the data tables. LoadAllUnits reads, once per data folder, the file
+    // of every unit but the current one, quietly: a unit whose file is missing or cannot be read
+    // has no data. From then on the editor holds every unit: a unit left by a switch keeps its
+    // data here, a unit changed while it is not current is written by SaveAll (only when its
+    // bytes change), and switching to a changed unit takes its data as held instead of its file.
+    void LoadAllUnits();
+    bool AllUnitsLoaded() const { return allUnitsLoaded_; }
+    // The unit's data: the record for the current unit, its held data for another; null when it
+    // has none (or the units are not loaded).
+    CharacterRecord* UnitData(std::int32_t index);
+    const CharacterRecord* UnitData(std::int32_t index) const;
+    // What the unit's file held when this run first read it; null when it was never read.
+    const CharacterRecord* UnitRunBaseOf(std::int32_t index) const;
+    // Whether a unit other than the current one holds data its file does not have yet.
+    bool HoldsUnsavedUnit(std::int32_t index) const;
+    // The units other than the current one, each when it changed. True when nothing is left
+    // unsaved that the user wanted saved.
+    bool SaveHeldUnits();
+
 private:
+    // A unit other than the current one, as the data tables hold it.
+    struct HeldUnit {
+        TrackedFile file;
+        std::unique_ptr<CharacterRecord> record;  // null: no data
+        std::unique_ptr<CharacterRecord> saved;   // the record as its file holds it
+    };
+    // Reads a unit's file without a word to the user.
+    HeldUnit ReadHeldUnit(std::int32_t index);
+    // The unit just left by a switch (saved) stays held with its data.
+    void HoldLeftUnit(std::int32_t index);
+    // Makes a held unit that has changed the current one; false when it is not held changed.
+    bool TakeHeldUnit(std::int32_t index);
+
     // The path of a unit file: an existing file whose name differs only in letter case from
     // the composed one is the unit's file.
     std::string UnitFilePath(std::int32_t index) const;
@@ -175,7 +207,7 @@ private:
     void TakeMuaBase();
     // The current unit's run base, the first time this run reads its file: the record read, or
     // the defaults (null).
-    void TakeUnitRunBase(const CharacterRecord* read);
+    void TakeUnitRunBase(const CharacterRecord* read, std::int32_t index);
     // Saves a tracked file when its data differs from its base: asks before replacing a file
     // that could not be read or that changed on disk since (keeping it reads it again with
     // reload). True when nothing is left unsaved that the user wanted saved.
@@ -198,6 +230,8 @@ private:
     std::map<std::int32_t, std::unique_ptr<CharacterRecord>> unitRunBases_;
     std::unique_ptr<MenuTable> menuRunBase_;
     std::unique_ptr<MuaTable> muaRunBase_;
+    std::map<std::int32_t, HeldUnit> held_;
+    bool allUnitsLoaded_ = false;
 };
 
 }  // namespace vud

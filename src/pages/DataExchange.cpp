@@ -811,4 +811,27 @@ QString PageExchange::ControlName(int controlId) const {
     return QString::number(controlId);
 }
 
+std::vector<PageExchange::RowFacts> PageExchange::Facts() {
+    std::vector<RowFacts> facts;
+    for (Row& row : rows_) {
+        if (!row.locate) continue;
+        RowFacts f{row.locate(), row.kind, {}, {}};
+        if (std::holds_alternative<std::monostate>(f.field)) continue;
+        const QLabel* label = LabelOf(row);
+        f.label = label ? label->text().remove(u'&') : ControlName(row.id);
+        if (row.kind.kind == RowKind::List) {
+            if (const auto* list = qobject_cast<const QComboBox*>(row.controls[0])) {
+                for (int i = 0; i < list->count(); ++i) f.items << list->itemText(i);
+            }
+        } else if (row.kind.kind == RowKind::Radio) {
+            for (const QWidget* button : row.controls) {
+                if (const auto* b = qobject_cast<const QAbstractButton*>(button))
+                    f.items << WithoutMnemonic(b->text());
+            }
+        }
+        facts.push_back(std::move(f));
+    }
+    return facts;
+}
+
 }  // namespace vud

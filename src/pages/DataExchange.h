@@ -41,6 +41,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QWidget;
@@ -280,6 +281,18 @@ public:
     // What the user knows a control by: its label (without the colon), else the title of the
     // group around it, else its own text.
     QString ControlName(int controlId) const;
+
+    // What a field row says of its field, for other views of the same data: where the field lies
+    // now (rows whose record is absent are left out), how the control shows and stores it, the
+    // label as the page shows it (the control's name when it has no label), and the texts of a
+    // list's positions or a radio group's buttons.
+    struct RowFacts {
+        FieldPtr field;
+        RowKind kind;
+        QString label;
+        QStringList items;
+    };
+    std::vector<RowFacts> Facts();
 
 private:
     struct Row {
