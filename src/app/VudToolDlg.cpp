@@ -182,7 +182,7 @@ QMenu* CVudToolDlg::ContextMenu() {
     redoAction_ = add("&Redo\tCtrl+Y", ID_EDIT_REDO);
     revertUnitAction_ = add("Re&vert Unit", ID_FILE_REVERT_UNIT);
     menu_->addSeparator();
-    add("Data &Tables...\tCtrl+T", ID_VIEW_DATA_TABLES);
+    add("Data &Tables…\tCtrl+T", ID_VIEW_DATA_TABLES);
     connect(menu_, &QMenu::aboutToShow, this, &CVudToolDlg::UpdateEditActions);
     UpdateEditActions();
     menu_->addSeparator();
@@ -358,6 +358,12 @@ void CVudToolDlg::Exit() {
     if (SaveAllBeforeEnding()) done(QDialog::Accepted);
 }
 
+void CVudToolDlg::done(int result) {
+    // The tables window ends with the editor.
+    if (tables_) tables_->close();
+    QDialog::done(result);
+}
+
 void CVudToolDlg::closeEvent(QCloseEvent* event) {
     if (!SaveAllBeforeEnding()) {
         event->ignore();
@@ -529,7 +535,8 @@ void CVudToolDlg::OpenDataTables() {
     if (!tables_) {
         FlushPendingEdits();
         core_.LoadAllUnits();
-        tables_ = new DataTablesWnd(core_, this, this);
+        // A window of its own beside this one, not kept above it.
+        tables_ = new DataTablesWnd(core_, this);
         tables_->TakeFacts(CollectFieldFacts(core_, pages_));
     }
     tables_->show();

@@ -108,6 +108,7 @@ protected:
     // Enter and Escape end nothing.
     void accept() override {}
     void reject() override {}
+    void done(int result) override;
     void closeEvent(QCloseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     bool event(QEvent* event) override;
@@ -175,7 +176,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* revertUnitAction_ = nullptr;
-    DataTablesWnd* tables_ = nullptr;  // a window of its own, child of this one
+    DataTablesWnd* tables_ = nullptr;  // a window of its own, deleted with this one
     QString coreTitle_;                // as the core last set it
     bool ended_ = false;               // SaveAll has run; the window is ending
     bool asking_ = false;              // the close question is open

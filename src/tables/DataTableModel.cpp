@@ -439,12 +439,16 @@ DataTableModel::Parsed DataTableModel::Parse(int column, const QString& text) co
             }
         }
     }
-    if (facts.kind.kind == RowKind::Converted && facts.kind.fromText) {
+    const std::optional<std::int32_t> value = ParseExchangeInt(text);
+    const auto beyond = [&](std::int64_t n) {
+        return n < CellLowest(*field) || n > CellHighest(*field);
+    };
+    if (facts.kind.kind == RowKind::Converted && facts.kind.fromText &&
+        !(value && beyond(*value))) {
         parsed.number =
             std::clamp(facts.kind.fromText(trimmed), facts.kind.lowest, facts.kind.highest);
         return parsed;
     }
-    const std::optional<std::int32_t> value = ParseExchangeInt(text);
     std::optional<std::int64_t> number = value;
     if (field->type == CellType::UInt32 && !number) {
         bool ok = false;
@@ -459,7 +463,7 @@ DataTableModel::Parsed DataTableModel::Parse(int column, const QString& text) co
                       .arg(ColumnName(column), facts.items.join(QStringLiteral(", ")));
         return parsed;
     }
-    if (*number < CellLowest(*field) || *number > CellHighest(*field)) {
+    if (beyond(*number)) {
         parsed.refused = Tr("%1 holds %2 to %3.")
                              .arg(ColumnName(column))
                              .arg(CellLowest(*field))

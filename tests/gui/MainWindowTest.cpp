@@ -53,6 +53,8 @@ const QStringList kMenuTexts = {
     QStringLiteral("&Redo\tCtrl+Y"),
     QStringLiteral("Re&vert Unit"),
     QString(),
+    QStringLiteral("Data &Tables…\tCtrl+T"),
+    QString(),
     QStringLiteral("&Exit"),
     QString(),
     QStringLiteral("VudTool 정보(&A)..."),

@@ -56,15 +56,19 @@ inline void WriteBytes(const std::filesystem::path& p, const std::vector<std::ui
     out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
-// Every file of a folder with its bytes and modification time, to tell afterwards that nothing was
-// written. age: each file's time is set an hour back first, so that a rewrite shows whatever the
-// clock's resolution.
+// Every file of a folder with its bytes and modification time, and its subfolders by name
+// ("backup/"), to tell afterwards that nothing was written. age: each file's time is set an hour
+// back first, so that a rewrite shows whatever the clock's resolution.
 using FolderSnapshot =
     std::map<std::string, std::pair<std::vector<std::uint8_t>, std::filesystem::file_time_type>>;
 inline FolderSnapshot SnapshotOf(const std::filesystem::path& folder, bool age = false) {
     namespace fs = std::filesystem;
     FolderSnapshot files;
     for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_directory()) {
+            files[entry.path().filename().string() + '/'] = {};  // that it is there
+            continue;
+        }
         if (age) {
             fs::last_write_time(entry.path(),
                                 fs::file_time_type::clock::now() - std::chrono::hours(1));
