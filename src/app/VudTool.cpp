@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QImage>
 #include <QPixmap>
 #include <QSessionManager>
@@ -23,7 +24,13 @@ bool CVudToolApp::InitInstance() {
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &dlg,
                      [&dlg](QSessionManager&) { dlg.EndSession(); });
     dlg.OnInitDialog();
-    if (!dlg.ended()) dlg.exec();
+    if (!dlg.ended()) {
+        // Not modal: the data tables window beside it takes input too.
+        QEventLoop loop;
+        QObject::connect(&dlg, &QDialog::finished, &loop, &QEventLoop::quit);
+        dlg.show();
+        loop.exec();
+    }
     // The event loop may also end without the window closing (the application told to quit).
     if (!dlg.ended()) dlg.EndSession();
     return false;

@@ -113,7 +113,7 @@ expect "metainfo's newest release" \
 launchable=$(sed -n 's|.*<launchable type="desktop-id">\(.*\)</launchable>.*|\1|p' "$metainfo")
 [ -f "$share/applications/$launchable" ] || fail "metainfo launches '$launchable', not in the package"
 screenshots=$(sed -n 's|.*<image>\(.*\)</image>.*|\1|p' "$metainfo")
-[ "$(wc -l <<<"$screenshots")" -eq 5 ] || fail "metainfo screenshots: $screenshots"
+[ "$(wc -l <<<"$screenshots")" -eq 6 ] || fail "metainfo screenshots: $screenshots"
 for url in $screenshots; do
   [ -f "$source/docs/${url##*/}" ] || fail "metainfo screenshot $url is not in docs/"
 done
