@@ -6,6 +6,7 @@
 #include <QFont>
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
@@ -59,6 +60,30 @@ const void* AddressOf(const FieldPtr& field) {
         },
         field);
     return at;
+}
+
+// The record of a table's row in a unit, the button table or the magic tables (each may be null).
+const void* RecordIn(TableKind kind, const CharacterRecord* unit, const MenuTable* menu,
+                     const MuaTable* mua, int index) {
+    switch (kind) {
+        case TableKind::Units:
+            return unit;
+        case TableKind::Grades:
+            return unit ? &unit->grades[index] : nullptr;
+        case TableKind::Levels:
+            return unit ? &unit->levels[index] : nullptr;
+        case TableKind::Buttons:
+            return menu ? &menu->buttons[index] : nullptr;
+        case TableKind::Magic:
+            return mua ? &mua->magicEntries[index] : nullptr;
+        case TableKind::Upgrades:
+            return mua ? &mua->upgradeEntries[index] : nullptr;
+        case TableKind::Abilities:
+            return mua ? &mua->abilityEntries[index] : nullptr;
+        case TableKind::ObjectTypes:
+            return mua ? &mua->objectTypeRecords[index] : nullptr;
+    }
+    return nullptr;
 }
 
 int Clamped(std::int32_t count, int capacity) {
@@ -205,58 +230,18 @@ void DataTableModel::Refresh() {
 }
 
 const void* DataTableModel::Record(const Row& row) const {
-    return const_cast<DataTableModel*>(this)->Record(row);
+    return RecordIn(kind_, core_.UnitData(row.unit), core_.menuTable.get(), core_.muaTable.get(),
+                    row.index);
 }
 
 void* DataTableModel::Record(const Row& row) {
-    switch (kind_) {
-        case TableKind::Units:
-            return core_.UnitData(row.unit);
-        case TableKind::Grades: {
-            CharacterRecord* r = core_.UnitData(row.unit);
-            return r ? &r->grades[row.index] : nullptr;
-        }
-        case TableKind::Levels: {
-            CharacterRecord* r = core_.UnitData(row.unit);
-            return r ? &r->levels[row.index] : nullptr;
-        }
-        case TableKind::Buttons:
-            return core_.menuTable ? &core_.menuTable->buttons[row.index] : nullptr;
-        case TableKind::Magic:
-            return core_.muaTable ? &core_.muaTable->magicEntries[row.index] : nullptr;
-        case TableKind::Upgrades:
-            return core_.muaTable ? &core_.muaTable->upgradeEntries[row.index] : nullptr;
-        case TableKind::Abilities:
-            return core_.muaTable ? &core_.muaTable->abilityEntries[row.index] : nullptr;
-        case TableKind::ObjectTypes:
-            return core_.muaTable ? &core_.muaTable->objectTypeRecords[row.index] : nullptr;
-    }
-    return nullptr;
+    // The editor's own data, which the model edits.
+    return const_cast<void*>(std::as_const(*this).Record(row));
 }
 
 const void* DataTableModel::Base(const Row& row) const {
-    const CharacterRecord* unit = row.unit >= 0 ? core_.UnitRunBaseOf(row.unit) : nullptr;
-    const MenuTable* menu = core_.MenuRunBase();
-    const MuaTable* mua = core_.MuaRunBase();
-    switch (kind_) {
-        case TableKind::Units:
-            return unit;
-        case TableKind::Grades:
-            return unit ? &unit->grades[row.index] : nullptr;
-        case TableKind::Levels:
-            return unit ? &unit->levels[row.index] : nullptr;
-        case TableKind::Buttons:
-            return menu ? &menu->buttons[row.index] : nullptr;
-        case TableKind::Magic:
-            return mua ? &mua->magicEntries[row.index] : nullptr;
-        case TableKind::Upgrades:
-            return mua ? &mua->upgradeEntries[row.index] : nullptr;
-        case TableKind::Abilities:
-            return mua ? &mua->abilityEntries[row.index] : nullptr;
-        case TableKind::ObjectTypes:
-            return mua ? &mua->objectTypeRecords[row.index] : nullptr;
-    }
-    return nullptr;
+    return RecordIn(kind_, row.unit >= 0 ? core_.UnitRunBaseOf(row.unit) : nullptr,
+                    core_.MenuRunBase(), core_.MuaRunBase(), row.index);
 }
 
 const TableColumn* DataTableModel::Field(int column) const {

@@ -397,5 +397,27 @@ TEST_F(DataTables, AChangedUnitThatIsNotCurrentIsWrittenOnCloseAndNothingElse) {
     }
 }
 
+TEST_F(DataTables, TheColumnsKeepTheirOrderAndHiddenColumnsForTheNextRun) {
+    DataTableSheet* sheet = Sheet(TableKind::Grades);
+    const int hitPoint = Column(sheet, "hitPoint"), castGold = Column(sheet, "castGold");
+    QHeaderView* header = sheet->view()->horizontalHeader();
+    header->moveSection(header->visualIndex(hitPoint), header->visualIndex(castGold));
+    sheet->view()->setColumnHidden(Column(sheet, "aiType"), true);
+    const int hitPointPlace = header->visualIndex(hitPoint);
+    dlg->close();
+    dlg.reset();
+
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    dlg->OpenDataTables();
+    tables = dlg->dataTables();
+    sheet = Sheet(TableKind::Grades);
+    header = sheet->view()->horizontalHeader();
+    EXPECT_EQ(header->visualIndex(hitPoint), hitPointPlace);
+    EXPECT_TRUE(sheet->view()->isColumnHidden(Column(sheet, "aiType")));
+    EXPECT_TRUE(sheet->view()->isColumnHidden(0));  // the keys stay in their own view
+}
+
 }  // namespace
 }  // namespace vud::test
