@@ -206,6 +206,12 @@ std::span<const Command> Commands() {
         {"lint",
          "lint [DIR]                  report what the editor cannot show or what points nowhere",
          kLintUsage, RunLintCommand},
+        {"export", "export TABLE [DIR]          write a table as tab-separated text", kExportUsage,
+         RunExportCommand},
+        {"import",
+         "import FILE.tsv [DIR]       change the files as a tab-separated table says "
+         "[--dry-run]",
+         kImportUsage, RunImportCommand},
     };
     return commands;
 }
@@ -221,8 +227,8 @@ std::string Usage() {
         "\n"
         "The format is chosen by the file's extension. 'vudcli COMMAND --help' describes a "
         "command.\n"
-        "Exit status: 0 success, 1 check, diff or lint found something or icons left icons out,\n"
-        "2 error.\n";
+        "Exit status: 0 success, 1 check, diff or lint found something, icons left icons out or\n"
+        "import --dry-run would change something, 2 error.\n";
     return usage;
 }
 

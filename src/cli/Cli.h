@@ -1,5 +1,5 @@
 #pragma once
-// vudcli: dump, build, check, icons, demo, diff and lint over the data library.
+// vudcli: dump, build, check, icons, demo, diff, lint, export and import over the data library.
 
 #include <filesystem>
 #include <iosfwd>
@@ -43,5 +43,16 @@ extern const char kDiffUsage[];
 extern const char kLintUsage[];
 int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// `vudcli export TABLE [DIR]` and `vudcli import FILE.tsv [DIR]` (TableCommands.cpp).
+extern const char kExportUsage[];
+extern const char kImportUsage[];
+int RunExportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunImportCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The lines `vudcli diff` prints for two JSON forms of one file ("grades[0].hitPoint: 370 ->
+// 407"), in the dump's key order.
+std::vector<std::string> JsonDifferences(const nlohmann::ordered_json& a,
+                                         const nlohmann::ordered_json& b);
 
 }  // namespace vud::cli

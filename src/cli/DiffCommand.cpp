@@ -72,6 +72,16 @@ void DiffJson(const std::string& path, const Json& a, const Json& b,
     if (a != b) lines.push_back(path + ": " + Compact(a) + " -> " + Compact(b));
 }
 
+}  // namespace
+
+std::vector<std::string> JsonDifferences(const Json& a, const Json& b) {
+    std::vector<std::string> lines;
+    DiffJson("", a, b, lines);
+    return lines;
+}
+
+namespace {
+
 // The JSON form of one file, or nothing after an error line on err. Reader warnings go to err.
 std::optional<Json> ReadAsDumped(const fs::path& path, const CliFormat& format, std::ostream& err) {
     Loaded l = format.load(path, true);
