@@ -548,6 +548,27 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         }
     }
     if (!kind) {
+        // The table whose key columns are there and that knows most of the others: its unknown
+        // columns are named below.
+        std::size_t most = 0;
+        for (TableKind k : kTableKinds) {
+            const std::vector<std::string> keys = KeyColumns(k);
+            const std::vector<TableColumn>& columns = TableColumns(k);
+            const bool keyed = std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
+                return std::find(header.begin(), header.end(), key) != header.end();
+            });
+            const auto known = static_cast<std::size_t>(
+                std::count_if(header.begin(), header.end(), [&](const std::string& name) {
+                    return std::any_of(columns.begin(), columns.end(),
+                                       [&](const TableColumn& c) { return c.name == name; });
+                }));
+            if (keyed && known > most) {
+                most = known;
+                kind = k;
+            }
+        }
+    }
+    if (!kind) {
         fail(1, 1, "the header names the columns of no table: name it with --table");
         return report();
     }

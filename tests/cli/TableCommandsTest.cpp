@@ -1,0 +1,248 @@
+// vudcli export and import: the tables as tab-separated text, back into the files.
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/Cli.h"
+#include "cli/DemoFolder.h"
+#include "core/GameNames.h"
+#include "data/Cp949.h"
+#include "data/FileFormat.h"
+#include "data/TableColumns.h"
+#include "support/TempDir.h"
+
+namespace vud::test {
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using Table = std::vector<std::vector<std::string>>;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+CliRun Vudcli(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int code = cli::RunCli(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+Table Parse(const std::string& text) {
+    Table table;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> cells;
+        std::size_t start = 0;
+        for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+            cells.push_back(line.substr(start, tab - start));
+        cells.push_back(line.substr(start));
+        table.push_back(cells);
+    }
+    return table;
+}
+
+std::string Text(const Table& table) {
+    std::string text;
+    for (const auto& row : table) {
+        for (std::size_t i = 0; i < row.size(); ++i) text += (i ? "\t" : "") + row[i];
+        text += "\n";
+    }
+    return text;
+}
+
+std::size_t ColumnOf(const Table& table, const std::string& name) {
+    const auto& header = table.front();
+    const auto at = std::find(header.begin(), header.end(), name);
+    EXPECT_NE(at, header.end()) << name;
+    return static_cast<std::size_t>(at - header.begin());
+}
+
+class TableCommands : public ::testing::Test {
+protected:
+    TableCommands() {
+        fs::copy(DemoDir(), work / "demo", fs::copy_options::recursive);
+        before = SnapshotOf(Dir(), /*age=*/true);
+    }
+    std::string Dir() const { return (work / "demo").string(); }
+    Table Export(const std::string& table) {
+        const CliRun run = Vudcli({"export", table, Dir()});
+        EXPECT_EQ(run.code, 0) << run.err;
+        return Parse(run.out);
+    }
+    // Imports a table written to a file; the run.
+    CliRun Import(const Table& table, std::vector<std::string> options = {}) {
+        return ImportText(Text(table), std::move(options));
+    }
+    CliRun ImportText(const std::string& text, std::vector<std::string> options = {}) {
+        const std::string tsv = (work / "in.tsv").string();
+        std::ofstream(tsv, std::ios::binary) << text;
+        std::vector<std::string> args = {"import", tsv, Dir()};
+        args.insert(args.end(), options.begin(), options.end());
+        return Vudcli(args);
+    }
+    bool Unchanged() const { return SnapshotOf(Dir()) == before; }
+    CharacterRecord Unit(const char* name) const {
+        CharacterRecord r;
+        UnitFormat().Reset(r);
+        UnitFormat().ReadFile(work / "demo" / name, r);
+        return r;
+    }
+
+    TempDir work;
+    FolderSnapshot before;
+};
+
+TEST_F(TableCommands, EveryTableHasItsColumnsAndRowsAndComesBackUnchanged) {
+    const struct {
+        const char* name;
+        TableKind kind;
+        std::vector<std::string> keys;
+    } tables[] = {
+        {"units", TableKind::Units, {"file"}},
+        {"Grades", TableKind::Grades, {"file", "grade"}},
+        {"levels", TableKind::Levels, {"file", "level"}},
+        {"buttons", TableKind::Buttons, {"button"}},
+        {"magic", TableKind::Magic, {"entry", "name"}},
+        {"upgrades", TableKind::Upgrades, {"entry", "name"}},
+        {"abilities", TableKind::Abilities, {"entry", "name"}},
+        {"OBJECTTYPES", TableKind::ObjectTypes, {"entry", "name"}},
+    };
+    MenuTable menu;
+    MenuFormat().ReadFile(work / "demo" / MenuFormat().fixedName(), menu);
+    MuaTable mua;
+    MuaFormat().ReadFile(work / "demo" / MuaFormat().fixedName(), mua);
+    int units = 0, grades = 0, levels = 0;
+    for (int u = 0; u < kCharacterIdCount; ++u) {
+        if (UnitFileTable[u][0] == '\0' || !fs::exists(work / "demo" / UnitFileTable[u])) continue;
+        const CharacterRecord r = Unit(UnitFileTable[u]);
+        ++units;
+        grades += r.numberOfGrade;
+        levels += r.numberOfLevel;
+    }
+    const int rows[] = {units,          grades,           levels,           menu.buttonCount,
+                        mua.magicCount, mua.upgradeCount, mua.abilityCount, mua.objectTypeCount};
+    for (const auto& t : tables) {
+        const Table table = Export(t.name);
+        ASSERT_FALSE(table.empty()) << t.name;
+        std::vector<std::string> header = t.keys;
+        for (const TableColumn& c : TableColumns(t.kind)) header.push_back(c.name);
+        EXPECT_EQ(table.front(), header) << t.name;
+        EXPECT_EQ(static_cast<int>(table.size()) - 1, rows[static_cast<int>(t.kind)]) << t.name;
+        const CliRun run = Import(table);
+        EXPECT_EQ(run.code, 0) << t.name << run.err;
+        EXPECT_EQ(run.out, "") << t.name;
+    }
+    EXPECT_TRUE(Unchanged());  // nothing written, no backup folder
+    EXPECT_EQ(Export("grades")[1][0], "H_Peasant.vud");
+    EXPECT_EQ(Export("magic")[1][1], kMagicNames[0]);
+}
+
+TEST_F(TableCommands, ChangedCellsArePrintedAndWrittenAndReadBackTheSame) {
+    Table grades = Export("grades");
+    const std::size_t hitPoint = ColumnOf(grades, "hitPoint");
+    const std::size_t title = ColumnOf(grades, "gradeTitle");
+    grades[1][hitPoint] = "4321";
+    grades[2][title] = "새 이름\\t둘\\\\";  // Korean, a tab and a backslash
+    CliRun run = Import(grades, {"--dry-run"});
+    EXPECT_EQ(run.code, 1);
+    EXPECT_TRUE(Unchanged());
+    const std::string expected = std::string(UnitFileTable[0]) + ": grades[0].hitPoint: " +
+                                 std::to_string(Unit(UnitFileTable[0]).grades[0].hitPoint) +
+                                 " -> 4321\n";
+    EXPECT_THAT(run.out, HasSubstr(expected));
+    EXPECT_THAT(run.out, HasSubstr("grades[1].gradeTitle: "));
+    EXPECT_THAT(run.out, HasSubstr(" -> \"새 이름\\t둘\\\\\""));
+
+    run = Import(grades);
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(Unit(UnitFileTable[0]).grades[0].hitPoint, 4321);
+    EXPECT_EQ(FieldToUtf8(Unit(UnitFileTable[0]).grades[1].gradeTitle), "새 이름\t둘\\");
+    EXPECT_EQ(Export("grades"), grades);
+    EXPECT_TRUE(fs::is_directory(work / "demo" / ".vudtool-backup"));
+    // Only the changed file was written.
+    for (const auto& [name, file] : SnapshotOf(Dir())) {
+        if (name == UnitFileTable[0] || name.ends_with('/')) continue;
+        EXPECT_EQ(file, before.at(name)) << name;
+    }
+
+    // A list value as its number, a subset of columns in another order.
+    const CliRun units = ImportText(std::string("nation\tfile\n1\t") + UnitFileTable[1] + "\n");
+    EXPECT_EQ(units.code, 0) << units.err;
+    EXPECT_EQ(Unit(UnitFileTable[1]).nation, 1);
+}
+
+TEST_F(TableCommands, TextsNeedingCareComeBackAsTheyWere) {
+    Table buttons = Export("buttons");
+    const std::size_t info = ColumnOf(buttons, "cmdInfo");
+    // Quoted as a spreadsheet needs them; the last is bytes that are no clean text.
+    buttons[1][info] = "\"007\"";
+    buttons[2][info] = "\"=1+1\"";
+    buttons[3][info] = "\"A\"\"B\"";
+    buttons[4][info] = "\\hex:41" + std::string(2 * 128 - 4, '0') + "42";
+    ASSERT_EQ(Import(buttons).code, 0);
+    const Table again = Export("buttons");
+    EXPECT_EQ(again[1][info], "\"007\"");
+    EXPECT_EQ(again[2][info], "\"=1+1\"");
+    EXPECT_EQ(again[3][info], "\"A\"\"B\"");
+    EXPECT_EQ(again[4][info], buttons[4][info]);
+    EXPECT_EQ(Import(again, {"--dry-run"}).code, 0);
+}
+
+TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
+    const Table grades = Export("grades");
+    const std::size_t hitPoint = ColumnOf(grades, "hitPoint");
+    const std::size_t title = ColumnOf(grades, "gradeTitle");
+    const std::size_t last = grades.size();  // the line of the last row
+    const struct {
+        const char* what;
+        std::function<void(Table&)> change;
+        std::string where;  // "LINE:COLUMN"
+        const char* message;
+    } cases[] = {
+        {"not an integer", [&](Table& t) { t[2][hitPoint] = "12x"; },
+         "3:" + std::to_string(hitPoint + 1), "not an integer"},
+        {"beyond int32", [&](Table& t) { t[2][hitPoint] = "2147483648"; },
+         "3:" + std::to_string(hitPoint + 1), "does not fit"},
+        {"too long for the field", [&](Table& t) { t[2][title] = std::string(40, 'x'); },
+         "3:" + std::to_string(title + 1), "holds 31"},
+        {"unknown column", [&](Table& t) { t[0][hitPoint] = "hitPiont"; },
+         "1:" + std::to_string(hitPoint + 1), "no column \"hitPiont\""},
+        {"duplicate record", [&](Table& t) { t.push_back(t[1]); }, std::to_string(last + 1) + ":1",
+         "the same record as line 2"},
+        {"ragged line", [&](Table& t) { t[2].pop_back(); }, "3:", "cells; the header has"},
+        {"grade beyond the count", [&](Table& t) { t[1][1] = "29"; }, "2:1", "no such record"},
+        {"unit without a file", [&](Table& t) { t[1][0] = "NoSuchUnit.vud"; }, "2:1",
+         "no such record"},
+        {"error on the last line", [&](Table& t) { t.back()[hitPoint] = "-"; },
+         std::to_string(last) + ":" + std::to_string(hitPoint + 1), "not an integer"},
+    };
+    for (const auto& c : cases) {
+        Table table = grades;
+        table[5][hitPoint] = "1";  // a good change beside the error is not written either
+        c.change(table);
+        const CliRun run = Import(table);
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_THAT(run.err, HasSubstr("in.tsv:" + c.where)) << c.what << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr(c.message)) << c.what << "\n" << run.err;
+        EXPECT_TRUE(Unchanged()) << c.what;
+    }
+    // An int16 field takes no more than its range.
+    Table types = Export("objecttypes");
+    types[1][ColumnOf(types, "landPercent[0]")] = "40000";
+    const CliRun run = Import(types);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_THAT(run.err, HasSubstr("does not fit landPercent[0] (-32768..32767)"));
+    EXPECT_TRUE(Unchanged());
+}
+
+}  // namespace
+}  // namespace vud::test
