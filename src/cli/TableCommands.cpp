@@ -19,6 +19,7 @@
 #include "cli/CliFormats.h"
 #include "cli/JsonFormats.h"
 #include "core/Backups.h"
+#include "core/BlockChanges.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
 #include "data/Cp949.h"
@@ -116,6 +117,15 @@ struct DataFile {
     int version = -1;
     std::vector<std::uint8_t> bytes;
     Loaded loaded;
+    std::vector<std::uint8_t> RecordBytes() const {
+        const auto copy = [](const auto& block) {
+            const std::span<const std::uint8_t> b = BytesOf(block);
+            return std::vector<std::uint8_t>(b.begin(), b.end());
+        };
+        if (loaded.unit) return copy(*loaded.unit);
+        if (loaded.menu) return copy(*loaded.menu);
+        return copy(*loaded.mua);
+    }
     Json Dumped() const {
         if (loaded.unit) return UnitToJson(*loaded.unit, version);
         if (loaded.menu) return MenuToJson(*loaded.menu, version);
@@ -517,7 +527,8 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
 
     // The header: which table, and which column each cell is.
-    const std::vector<std::string> header = Split(lines[0]);
+    std::vector<std::string> header = Split(lines[0]);
+    for (std::string& name : header) name = Unquoted(name);  // as a spreadsheet may quote them
     const auto fits = [&](TableKind kind) {
         const std::vector<std::string> keys = KeyColumns(kind);
         const std::vector<TableColumn>& columns = TableColumns(kind);
@@ -601,9 +612,10 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::optional<Folder> folder = ReadFolder(dir, *kind, err);
     if (!folder) return kExitError;
     // The data before the import, to compare with.
-    std::vector<std::pair<const DataFile*, Json>> before;  // in file order
-    for (auto& [index, file] : folder->units) before.emplace_back(&file, file.Dumped());
-    if (folder->table) before.emplace_back(&*folder->table, folder->table->Dumped());
+    // The records before the import, to tell which changed (in file order).
+    std::vector<std::pair<const DataFile*, std::vector<std::uint8_t>>> before;
+    for (auto& [index, file] : folder->units) before.emplace_back(&file, file.RecordBytes());
+    if (folder->table) before.emplace_back(&*folder->table, folder->table->RecordBytes());
 
     std::map<std::vector<std::string>, Row> rows;
     for (const Row& row : RowsOf(*kind, *folder)) rows.emplace(row.keys, row);
@@ -646,7 +658,9 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // What changed, file by file in file order.
     std::vector<const DataFile*> changed;
     for (const auto& [file, old] : before) {
-        const std::vector<std::string> lines_ = JsonDifferences(old, file->Dumped());
+        if (file->RecordBytes() == old) continue;
+        // The loader's JSON form is the file's as read.
+        const std::vector<std::string> lines_ = JsonDifferences(file->loaded.json, file->Dumped());
         for (const std::string& line : lines_) out << file->name << ": " << line << "\n";
         if (!lines_.empty()) changed.push_back(file);
     }
