@@ -3,7 +3,8 @@
 # `scripts/deps.sh fuzz` adds clang and its libFuzzer runtime for scripts/fuzz.sh;
 # `scripts/deps.sh bench` adds GNU time for scripts/startup-bench.sh;
 # `scripts/deps.sh package` adds what CPack needs to make the Debian package (scripts/package.sh);
-# `scripts/deps.sh test` adds to that what the package test checks it with (scripts/test.sh).
+# `scripts/deps.sh test` adds to that what the package test checks it with, and LibreOffice Calc
+# for the spreadsheet round trip of vudcli's tables (scripts/test.sh).
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config git
           qt6-base-dev qt6-base-dev-tools libgl-dev nlohmann-json3-dev
@@ -14,7 +15,8 @@ case "${1:-}" in
   fuzz) packages+=(clang libclang-rt-dev) ;;
   bench) packages+=(time) ;;
   package) packages+=(dpkg-dev file) ;;
-  test) packages+=(dpkg-dev file appstream desktop-file-utils man-db bash-completion lintian) ;;
+  test) packages+=(dpkg-dev file appstream desktop-file-utils man-db bash-completion lintian
+                   libreoffice-calc-nogui) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do

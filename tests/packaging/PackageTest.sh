@@ -147,7 +147,7 @@ for program in vudtool vudcli; do
 done
 commands=$("$root/usr/bin/vudcli" --help | awk '/^Commands:/ {on = 1; next}
   on && /^$/ {exit} on && /^  [a-z]/ {print $1}')
-[ "$(wc -w <<<"$commands")" -eq 7 ] || fail "vudcli --help lists these commands: $commands"
+[ "$(wc -w <<<"$commands")" -eq 9 ] || fail "vudcli --help lists these commands: $commands"
 for command in $commands; do
   # A command's entry in the COMMANDS section, then every option of its own --help.
   grep -q "^       $command\b" "$work/vudcli.txt" || fail "vudcli.1 has no entry for $command"
@@ -158,7 +158,7 @@ done
 
 # --- bash completion of vudcli, driven as readline would on a TAB ------------------------------
 mkdir -p "$work/data/sub"
-touch "$work/data/"{a.vud,B.JTP,c.wbx,icons.ure,d.json,notes.txt}
+touch "$work/data/"{a.vud,B.JTP,c.wbx,icons.ure,d.json,notes.txt,t.tsv,U.TSV}
 complete_line() {  # LINE: the sorted completions, as bash-completion offers them at its end
   (cd "$work/data" && bash -c '
     source "$1"
@@ -177,7 +177,13 @@ complete_line() {  # LINE: the sorted completions, as bash-completion offers the
 while IFS='|' read -r line expected; do
   expect "completion of '$line'" "$(complete_line "$line")" "$expected"
 done <<'EOF'
-vudcli |--help --version build check demo diff dump icons lint
+vudcli |--help --version build check demo diff dump export icons import lint
+vudcli export |abilities buttons grades levels magic objecttypes units upgrades
+vudcli export grades |sub
+vudcli import |U.TSV sub t.tsv
+vudcli import -|--dry-run --help --table
+vudcli import --table |abilities buttons grades levels magic objecttypes units upgrades
+vudcli import --dry-run t.tsv |sub
 vudcli d|demo diff dump
 vudcli -|--help --version
 vudcli dump --|--frames --help
