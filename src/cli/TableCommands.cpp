@@ -197,22 +197,6 @@ std::int32_t Within(std::int32_t count, T capacity) {
     return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(capacity));
 }
 
-std::string EntryName(TableKind kind, int index) {
-    const auto listed = [index](const char* const* names, int count) {
-        return index < count ? std::string(names[index]) : std::to_string(index);
-    };
-    switch (kind) {
-        case TableKind::Magic:
-            return listed(kMagicNames, kMagicNameCount);
-        case TableKind::Upgrades:
-            return listed(kUpgradeNames, kUpgradeNameCount);
-        case TableKind::Abilities:
-            return listed(kAbilityNames, kAbilityNameCount);
-        default:
-            return listed(kCharacterIdNames, kCharacterIdCount);
-    }
-}
-
 std::vector<Row> RowsOf(TableKind kind, Folder& folder) {
     std::vector<Row> rows;
     for (auto& [index, file] : folder.units) {
@@ -231,7 +215,7 @@ std::vector<Row> RowsOf(TableKind kind, Folder& folder) {
     DataFile& file = *folder.table;
     const auto entries = [&](auto* records, std::int32_t count) {
         for (int i = 0; i < count; ++i)
-            rows.push_back({{std::to_string(i), EntryName(kind, i)}, &file, &records[i]});
+            rows.push_back({{std::to_string(i), TableEntryName(kind, i)}, &file, &records[i]});
     };
     if (kind == TableKind::Buttons) {
         MenuTable& m = *file.loaded.menu;

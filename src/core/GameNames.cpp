@@ -169,4 +169,20 @@ const char* const kAbilityNames[kAbilityNameCount] = {VUD_NAMED_ABILITIES,  // 0
 #undef VUD_NAMED_MAGICS
 #undef VUD_MAGIC_RESERVES_1_TO_8
 
+std::string TableEntryName(TableKind kind, int index) {
+    const auto listed = [index](const char* const* names, int count) {
+        return index >= 0 && index < count ? std::string(names[index]) : std::to_string(index);
+    };
+    switch (kind) {
+        case TableKind::Magic:
+            return listed(kMagicNames, kMagicNameCount);
+        case TableKind::Upgrades:
+            return listed(kUpgradeNames, kUpgradeNameCount);
+        case TableKind::Abilities:
+            return listed(kAbilityNames, kAbilityNameCount);
+        default:
+            return listed(kCharacterIdNames, kCharacterIdCount);
+    }
+}
+
 }  // namespace vud

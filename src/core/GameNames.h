@@ -2,6 +2,9 @@
 // The game's content as data: the unit file table and the name lists of the pages.
 
 #include <cstdint>
+#include <string>
+
+#include "data/TableColumns.h"
 
 namespace vud {
 
@@ -19,5 +22,9 @@ extern const char* const kCharacterIdNames[kCharacterIdCount];
 extern const char* const kMagicNames[kMagicNameCount];
 extern const char* const kUpgradeNames[kUpgradeNameCount];
 extern const char* const kAbilityNames[kAbilityNameCount];
+
+// The name of entry `index` of the Magic, Upgrade, Ability or Object Type table as its page lists
+// it (the character ID names for object types); its number where the list has none.
+std::string TableEntryName(TableKind kind, int index);
 
 }  // namespace vud

@@ -318,22 +318,7 @@ QString DataTableModel::KeyText(const Row& row, int column) const {
     if (name == u"grade" || name == u"level" || name == u"button")
         return QString::number(row.index + 1);
     if (name == u"entry") return QString::number(row.index);
-    if (name == u"name") {
-        const auto listed = [&](const char* const* names, int count) {
-            return row.index < count ? QString::fromUtf8(names[row.index])
-                                     : QString::number(row.index);
-        };
-        switch (kind_) {
-            case TableKind::Magic:
-                return listed(kMagicNames, kMagicNameCount);
-            case TableKind::Upgrades:
-                return listed(kUpgradeNames, kUpgradeNameCount);
-            case TableKind::Abilities:
-                return listed(kAbilityNames, kAbilityNameCount);
-            default:
-                return listed(kCharacterIdNames, kCharacterIdCount);
-        }
-    }
+    if (name == u"name") return QString::fromStdString(TableEntryName(kind_, row.index));
     // The unit's facts beside its grades and levels.
     const CharacterRecord* unit = core_.UnitData(row.unit);
     if (!unit) return {};
