@@ -209,8 +209,8 @@ std::span<const Command> Commands() {
         {"export", "export TABLE [DIR]          write a table as tab-separated text", kExportUsage,
          RunExportCommand},
         {"import",
-         "import FILE.tsv [DIR]       change the files as a tab-separated table says "
-         "[--dry-run]",
+         "import [--dry-run] [--table TABLE] FILE.tsv [DIR]\n"
+         "                              change the files as a tab-separated table says",
          kImportUsage, RunImportCommand},
     };
     return commands;
