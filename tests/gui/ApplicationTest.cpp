@@ -138,7 +138,13 @@ TEST(DataFolderLockTest, TheLockOfAKilledEditorIsTakenOver) {
     QProcess vudtool;
     StartEditor(vudtool, dir.path());
     ASSERT_TRUE(vudtool.waitForStarted());
-    for (int i = 0; i < 500 && !fs::exists(dir / kLockFileName); ++i) {
+    // Until the lock names its process: a lock file killed before that says nothing to go by.
+    const auto named = [&dir] {
+        std::error_code ec;
+        const auto size = fs::file_size(dir / kLockFileName, ec);
+        return !ec && size > 0;
+    };
+    for (int i = 0; i < 500 && !named(); ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const QString folder = QString::fromStdString(dir.path().string());
