@@ -26,7 +26,9 @@
 
 #include "app/AboutDlg.h"
 #include "app/DataFolder.h"
+#include "app/QuickFind.h"
 #include "app/Resources.h"
+#include "core/GameNames.h"
 #include "pages/AbilityPro.h"
 #include "pages/ButtonPro.h"
 #include "pages/GradePro.h"
@@ -104,7 +106,8 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     // The accelerators the menu texts name.
     for (const auto& [key, command] :
          {std::pair{Qt::Key_N, ID_FILE_NEW}, std::pair{Qt::Key_O, ID_FILE_OPEN},
-          std::pair{Qt::Key_S, ID_FILE_SAVE}, std::pair{Qt::Key_T, ID_VIEW_DATA_TABLES}}) {
+          std::pair{Qt::Key_S, ID_FILE_SAVE}, std::pair{Qt::Key_T, ID_VIEW_DATA_TABLES},
+          std::pair{Qt::Key_F, ID_EDIT_FIND}}) {
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, this, [this, id = command] { OnCommand(id); });
     }
@@ -153,6 +156,13 @@ void CVudToolDlg::OnInitDialog() {
             [this, page](bool marked) { sheets_.SetSheetMarked(page, marked); });
         pages_.push_back(page);
     }
+    if (auto* buttons = PageOf<CButtonPro>()) {
+        buttons->SetUsedBy([this](int button) { return UsedByText(button); },
+                           [this](int unit) {
+                               // Where the unit's lists are edited.
+                               if (BringUnit(unit)) sheets_.ShowSheet(levelPage());
+                           });
+    }
     // The first size holds the largest page's template, as far as the screen allows; smaller
     // windows scroll the pages.
     QSize largest = size() - QSize(0, sheets_.GetStripRect(this).height());
@@ -182,6 +192,7 @@ QMenu* CVudToolDlg::ContextMenu() {
     redoAction_ = add("&Redo\tCtrl+Y", ID_EDIT_REDO);
     revertUnitAction_ = add("Re&vert Unit", ID_FILE_REVERT_UNIT);
     menu_->addSeparator();
+    add("Quick &Find…\tCtrl+F", ID_EDIT_FIND);
     add("Data &Tables…\tCtrl+T", ID_VIEW_DATA_TABLES);
     connect(menu_, &QMenu::aboutToShow, this, &CVudToolDlg::UpdateEditActions);
     UpdateEditActions();
@@ -215,6 +226,9 @@ void CVudToolDlg::OnCommand(int commandId) {
             break;
         case ID_VIEW_DATA_TABLES:
             OpenDataTables();
+            break;
+        case ID_EDIT_FIND:
+            OpenQuickFind();
             break;
         case ID_FILE_SAVE_AS:
             core_.SaveUnitAs();
@@ -528,6 +542,48 @@ void CVudToolDlg::HistoryChanged() {
     RefreshTitle();
     UpdateEditActions();
     if (tables_) tables_->Refresh();
+}
+
+void CVudToolDlg::OpenQuickFind() {
+    if (!core_.characterRecord) return;
+    FlushPendingEdits();
+    core_.LoadAllUnits();
+    if (!quickFind_) {
+        quickFind_ = new QuickFindBox([this](const FindTarget& target) { GoTo(target); }, this);
+    }
+    std::vector<FindItem> items;
+    std::vector<FindTarget> targets;
+    BuildFindList(core_, items, targets);
+    quickFind_->Open(std::move(items), std::move(targets));
+}
+
+QString CVudToolDlg::UsedByText(int button) {
+    core_.LoadAllUnits();
+    QStringList users;
+    for (std::int32_t unit = 0; unit < kCharacterIdCount; ++unit) {
+        const CharacterRecord* r = core_.UnitData(unit);
+        if (!r) continue;
+        const auto names = [button](const std::int32_t* list, std::int32_t count) {
+            const std::int32_t* end = list + std::clamp(count, 0, kMaxListEntries);
+            return std::find(list, end, button) != end;
+        };
+        const QString link =
+            QStringLiteral("<a href=\"%1\">%2</a>")
+                .arg(unit)
+                .arg(QString::fromUtf8(UnitFileTable[unit]).section(u'.', 0, 0).toHtmlEscaped());
+        if (names(r->commandButtonIndex, r->commandCount)) users << tr("%1 (command)").arg(link);
+        if (names(r->subMenuButtonIndex, r->subMenuCount)) users << tr("%1 (sub-menu)").arg(link);
+    }
+    return users.isEmpty() ? tr("Not used by any unit")
+                           : tr("Used by: %1").arg(users.join(QStringLiteral(", ")));
+}
+
+void CVudToolDlg::GoTo(const FindTarget& target) {
+    if (target.unit >= 0 && target.unit != core_.currentUnit && !BringUnit(target.unit)) return;
+    CPage* shown = page(target.page);
+    if (!shown) return;
+    sheets_.ShowSheet(shown);
+    if (target.record >= 0) shown->MoveToPositions({target.record});
 }
 
 void CVudToolDlg::OpenDataTables() {

@@ -26,6 +26,8 @@ namespace vud {
 class CLevelPro;
 class CPage;
 class DataTablesWnd;
+class QuickFindBox;
+struct FindTarget;
 class UserPrompts;
 
 class CVudToolDlg : public QDialog,
@@ -45,6 +47,7 @@ public:
         ID_EDIT_REDO = 57644,
         ID_FILE_REVERT_UNIT = 32772,
         ID_VIEW_DATA_TABLES = 32773,
+        ID_EDIT_FIND = 57636,
         ID_APP_EXIT = 32771,
         IDM_ABOUTBOX = 16,
     };
@@ -90,6 +93,16 @@ public:
     // Data Tables (Ctrl+T): every unit of the folder read at the first opening, then the window
     // shown and raised.
     void OpenDataTables();
+    // Quick find (Ctrl+F): every unit of the folder read at the first opening, then the box
+    // shown over the window.
+    void OpenQuickFind();
+    QuickFindBox* quickFind() const { return quickFind_; }
+    // Shows a found record where it lives: its unit made current as choosing it in the list does,
+    // its page, its record.
+    void GoTo(const FindTarget& target);
+    // The Button page's "Used by:" line for a button: the units whose command or sub-menu list
+    // names it, each a link to its unit.
+    QString UsedByText(int button);
     // The data tables window, once opened; null before.
     DataTablesWnd* dataTables() const { return tables_; }
 
@@ -176,6 +189,7 @@ private:
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
     QAction* revertUnitAction_ = nullptr;
+    QuickFindBox* quickFind_ = nullptr;
     DataTablesWnd* tables_ = nullptr;  // a window of its own, deleted with this one
     QString coreTitle_;                // as the core last set it
     bool ended_ = false;               // SaveAll has run; the window is ending

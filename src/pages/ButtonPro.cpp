@@ -1,5 +1,7 @@
 #include "pages/ButtonPro.h"
 
+#include <QLabel>
+
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -98,6 +100,7 @@ const ControlTemplate kControls[] = {
     {B::IDC_BACK, K::PushButton, "< &Back", 296, 201, 50, 14},
     {B::IDC_NEXT, K::PushButton, "&Next >", 352, 201, 50, 14},
     {B::IDC_PICKER_AREA, K::HiddenFrame, nullptr, 412, 7, 201, 258},
+    {B::IDC_USED_BY, K::Label, "", 90, 222, 310, 44},
 };
 
 const PageTemplate kTemplate{134, "Button", 620, 272, "Times New Roman", 8, kControls};
@@ -250,6 +253,32 @@ void CButtonPro::Bind(MenuTable* table) {
 
 void CButtonPro::ShowButton() {
     if (table_) exchange_.LoadAndShow();
+    UpdateUsedBy();
+}
+
+void CButtonPro::SetUsedBy(std::function<QString(int button)> text,
+                           std::function<void(int unit)> open) {
+    usedBy_ = std::move(text);
+    auto* line = Control<QLabel>(IDC_USED_BY);
+    line->setTextFormat(Qt::RichText);
+    line->setWordWrap(true);
+    line->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    line->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    QObject::disconnect(line, &QLabel::linkActivated, nullptr, nullptr);
+    connect(line, &QLabel::linkActivated, this,
+            [open = std::move(open)](const QString& unit) { open(unit.toInt()); });
+    UpdateUsedBy();
+}
+
+void CButtonPro::UpdateUsedBy() {
+    // Worked out only for a page that is seen: it needs every unit's lists.
+    if (!usedBy_ || !table_ || !isVisible()) return;
+    Control<QLabel>(IDC_USED_BY)->setText(usedBy_(buttons_.index()));
+}
+
+void CButtonPro::showEvent(QShowEvent* event) {
+    CPage::showEvent(event);
+    UpdateUsedBy();
 }
 
 void CButtonPro::SetIconGroups(const SpriteGroupList& icons) {

@@ -3,6 +3,8 @@
 // hot key, texts, costs and four conditions), with Back, Next and "&Add Button", a face picker on
 // the right whose pick sets the button's icon, and that icon drawn on the page.
 
+#include <functional>
+
 #include <QPoint>
 #include <QRect>
 
@@ -64,6 +66,7 @@ public:
         IDC_BACK = 1086,
         IDC_NEXT = 1087,
         IDC_PICKER_AREA = 1089,
+        IDC_USED_BY = 1090,
     };
     // Where the current button's icon is drawn, in page pixels.
     static constexpr QPoint kIconPosition{50, 400};
@@ -79,12 +82,20 @@ public:
     void DrawButtonIcon();
 
     int current() const { return buttons_.index(); }
+
+    // The "Used by:" line under the fields: text gives, for a button, the units whose command or
+    // sub-menu list names it (rich text, each unit a link whose target is its unit number);
+    // open is called with the unit of a link clicked. The line is shown while the page is.
+    void SetUsedBy(std::function<QString(int button)> text, std::function<void(int unit)> open);
+    // Shows the current button's line again (the lists changed).
+    void UpdateUsedBy();
     CGradeSelFaceView* facePicker() const { return facePicker_; }
     // The icon found by the last search, null before any was found.
     const SpriteFrame* shownFrame() const { return shownFrame_; }
 
 protected:
     void ContentResized() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void OnButtonCount();
@@ -101,6 +112,7 @@ private:
     const SpriteGroup* shownGroup_ = nullptr;
     const SpriteFrame* shownFrame_ = nullptr;
     CIconView* iconView_;
+    std::function<QString(int)> usedBy_;
 };
 
 }  // namespace vud

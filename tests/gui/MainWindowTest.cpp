@@ -53,6 +53,7 @@ const QStringList kMenuTexts = {
     QStringLiteral("&Redo\tCtrl+Y"),
     QStringLiteral("Re&vert Unit"),
     QString(),
+    QStringLiteral("Quick &Find…\tCtrl+F"),
     QStringLiteral("Data &Tables…\tCtrl+T"),
     QString(),
     QStringLiteral("&Exit"),
