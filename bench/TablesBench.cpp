@@ -9,9 +9,12 @@
 // BM_GradesChangeSelection: Change Selection "x*1.1" (and "x/1.1" in turn) over the hitPoint
 // cells of all 3,300 rows, with its step of the edit history and the pages and tables shown again
 // (goal: at most 50 ms).
+// BM_QuickFindKeystroke: the result list of quick find for one more letter typed, over every
+// unit, grade, button and magic file entry of the folder (goal: at most 16 ms).
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTableView>
 
 #include <benchmark/benchmark.h>
@@ -20,6 +23,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/QuickFind.h"
 #include "app/VudToolDlg.h"
 #include "cli/Cli.h"
 #include "core/EditorCore.h"
@@ -156,6 +160,21 @@ void BM_GradesChangeSelection(benchmark::State& state) {
     state.counters["steps"] = w.dlg.history().StepCount();
 }
 BENCHMARK(BM_GradesChangeSelection)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_QuickFindKeystroke(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.dlg.OpenQuickFind();
+    vud::QuickFindBox* box = w.dlg.quickFind();
+    const QString typed[] = {QStringLiteral("h"),  QStringLiteral("ar"),    QStringLiteral("arc"),
+                             QStringLiteral("해"), QStringLiteral("key:k"), QStringLiteral("1")};
+    int i = 0;
+    for (auto _ : state) {
+        box->edit()->setText(typed[i++ % std::size(typed)]);
+        benchmark::DoNotOptimize(box->list()->count());
+    }
+    box->hide();
+}
+BENCHMARK(BM_QuickFindKeystroke)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
