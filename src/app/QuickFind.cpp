@@ -104,7 +104,11 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
 }
 
 QuickFindBox::QuickFindBox(std::function<void(const FindTarget&)> go, QWidget* parent)
-    : QFrame(parent), go_(std::move(go)), edit_(new QLineEdit(this)), list_(new QListWidget(this)) {
+    // A pop-up window of its own: every child widget of the main window is one of its pages.
+    : QFrame(parent, Qt::Popup),
+      go_(std::move(go)),
+      edit_(new QLineEdit(this)),
+      list_(new QListWidget(this)) {
     setObjectName(QStringLiteral("quickFind"));
     setFrameShape(QFrame::StyledPanel);
     setAutoFillBackground(true);
@@ -126,7 +130,8 @@ void QuickFindBox::Open(std::vector<FindItem> items, std::vector<FindTarget> tar
     targets_ = std::move(targets);
     QWidget* over = parentWidget();
     const int width = std::min(over->width() - 20, 560);
-    setGeometry((over->width() - width) / 2, 8, width, std::min(over->height() - 16, 340));
+    setGeometry(QRect(over->mapToGlobal(QPoint((over->width() - width) / 2, 8)),
+                      QSize(width, std::min(over->height() - 16, 340))));
     raise();
     show();
     Search();
