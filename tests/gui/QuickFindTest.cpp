@@ -76,6 +76,11 @@ TEST_F(QuickFind, AKoreanNameFindsBothUnitsAndEnterSwitchesToTheChosenOne) {
     EXPECT_TRUE(results[1].startsWith(QStringLiteral("Unit   RPG_Skeleton.vud")))
         << results[1].toStdString();
 
+    // The box is no page of the tab strip.
+    int sheets = 0;
+    for (QWidget* s = dlg->sheets().GetFirstSheet(); s; s = dlg->sheets().GetNextSheet()) ++sheets;
+    EXPECT_EQ(sheets, CVudToolDlg::PageCount());
+
     QTest::keyClick(box->edit(), Qt::Key_Down);
     QTest::keyClick(box->edit(), Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
