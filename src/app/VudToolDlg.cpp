@@ -29,6 +29,7 @@
 #include "app/QuickFind.h"
 #include "app/Resources.h"
 #include "core/GameNames.h"
+#include "icons/GradeSelFaceView.h"
 #include "pages/AbilityPro.h"
 #include "pages/ButtonPro.h"
 #include "pages/GradePro.h"
@@ -156,6 +157,13 @@ void CVudToolDlg::OnInitDialog() {
             [this, page](bool marked) { sheets_.SetSheetMarked(page, marked); });
         pages_.push_back(page);
     }
+    const auto iconUses = [this](CGradeSelFaceView* picker) {
+        picker->SetIconUses(
+            [this](int icon) { return IconUsesText(icon); },
+            [this](int icon) { OpenQuickFind(QStringLiteral("icon:%1").arg(icon)); });
+    };
+    if (auto* grade = PageOf<CGradePro>()) iconUses(grade->facePicker());
+    if (auto* buttons = PageOf<CButtonPro>()) iconUses(buttons->facePicker());
     if (auto* buttons = PageOf<CButtonPro>()) {
         buttons->SetUsedBy([this](int button) { return UsedByText(button); },
                            [this](int unit) {
@@ -544,7 +552,7 @@ void CVudToolDlg::HistoryChanged() {
     if (tables_) tables_->Refresh();
 }
 
-void CVudToolDlg::OpenQuickFind() {
+void CVudToolDlg::OpenQuickFind(const QString& text) {
     if (!core_.characterRecord) return;
     FlushPendingEdits();
     core_.LoadAllUnits();
@@ -555,6 +563,32 @@ void CVudToolDlg::OpenQuickFind() {
     std::vector<FindTarget> targets;
     BuildFindList(core_, items, targets);
     quickFind_->Open(std::move(items), std::move(targets));
+    if (!text.isEmpty()) quickFind_->edit()->setText(text);
+}
+
+QString CVudToolDlg::IconUsesText(int icon) {
+    core_.LoadAllUnits();
+    QStringList faces, buttons;
+    for (std::int32_t unit = 0; unit < kCharacterIdCount; ++unit) {
+        const CharacterRecord* r = core_.UnitData(unit);
+        if (!r) continue;
+        for (int g = 0; g < std::clamp(r->numberOfGrade, 0, kMaxGrades); ++g) {
+            if (r->grades[g].charBigFace == icon || r->grades[g].charSmallFace == icon) {
+                faces << tr("%1 grade %2")
+                             .arg(QString::fromUtf8(UnitFileTable[unit]).section(u'.', 0, 0))
+                             .arg(g + 1);
+            }
+        }
+    }
+    const MenuTable& menu = *core_.menuTable;
+    for (int b = 0; b < std::clamp(menu.buttonCount, 0, kMaxButtons); ++b) {
+        if (menu.buttons[b].imageIndex == icon) buttons << QString::number(b + 1);
+    }
+    QStringList uses;
+    if (!faces.isEmpty()) uses << tr("Grade faces: %1").arg(faces.join(QStringLiteral(", ")));
+    if (!buttons.isEmpty()) uses << tr("buttons: %1").arg(buttons.join(QStringLiteral(", ")));
+    return tr("Icon %1").arg(icon) + u'\n' +
+           (uses.isEmpty() ? tr("Not used") : uses.join(QStringLiteral("; ")));
 }
 
 QString CVudToolDlg::UsedByText(int button) {

@@ -95,7 +95,7 @@ public:
     void OpenDataTables();
     // Quick find (Ctrl+F): every unit of the folder read at the first opening, then the box
     // shown over the window.
-    void OpenQuickFind();
+    void OpenQuickFind(const QString& text = {});
     QuickFindBox* quickFind() const { return quickFind_; }
     // Shows a found record where it lives: its unit made current as choosing it in the list does,
     // its page, its record.
@@ -103,6 +103,8 @@ public:
     // The Button page's "Used by:" line for a button: the units whose command or sub-menu list
     // names it, each a link to its unit.
     QString UsedByText(int button);
+    // The pickers' tooltip of an icon: the grade faces and buttons that use it.
+    QString IconUsesText(int icon);
     // The data tables window, once opened; null before.
     DataTablesWnd* dataTables() const { return tables_; }
 

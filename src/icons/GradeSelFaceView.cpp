@@ -1,11 +1,15 @@
 #include "icons/GradeSelFaceView.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QHelpEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <algorithm>
 #include <limits>
 #include <memory>
@@ -196,6 +200,36 @@ void CGradeSelFaceView::mousePressEvent(QMouseEvent* event) {
         return;
     }
     QAbstractScrollArea::mousePressEvent(event);
+}
+
+bool CGradeSelFaceView::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip && describeUses_) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const Hit hit = FindIconAt(help->pos());
+        if (hit.iconIndex >= 0) {
+            QToolTip::showText(help->globalPos(), describeUses_(hit.iconIndex), viewport());
+        } else {
+            QToolTip::hideText();
+        }
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}
+
+void CGradeSelFaceView::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click reaches the picker through its viewport, in the viewport's coordinates.
+    const Hit hit = findUses_ ? FindIconAt(event->pos()) : Hit{};
+    if (hit.iconIndex < 0) {
+        event->ignore();  // the window's own menu
+        return;
+    }
+    QMenu menu(this);
+    const int icon = hit.iconIndex;
+    menu.addAction(
+        QCoreApplication::translate("CGradeSelFaceView", "Find uses of icon %1").arg(icon), this,
+        [this, icon] { findUses_(icon); });
+    menu.exec(event->globalPos());
+    event->accept();
 }
 
 void CGradeSelFaceView::resizeEvent(QResizeEvent* event) {

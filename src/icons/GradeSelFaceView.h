@@ -10,8 +10,10 @@
 // told otherwise), place it, and hand it the icon list with SetGroupList once that is loaded.
 
 #include <cstdint>
+#include <functional>
 
 #include <QAbstractScrollArea>
+#include <QString>
 
 #include "data/DibBuffer.h"
 
@@ -38,6 +40,14 @@ public:
     ~CGradeSelFaceView() override;
 
     void SetNotifyWindow(QObject* window) { notifyWindow_ = window; }
+    // What uses an icon: the tooltip of the icon under the pointer, and the context menu's "Find
+    // uses of icon N" (a right click on an icon; picking stays a left click). Without them, no
+    // tooltip and no menu of the picker's own.
+    void SetIconUses(std::function<QString(int icon)> describe,
+                     std::function<void(int icon)> findUses) {
+        describeUses_ = std::move(describe);
+        findUses_ = std::move(findUses);
+    }
     // The first group of the icon list; only read (besides the frames' places).
     void SetGroupList(const SpriteGroup* firstGroup);
     const SpriteGroup* groupList() const { return groups_; }
@@ -68,6 +78,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
     void showEvent(QShowEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     // Draws the icons whose cell, border or label meets `area`, in icon index order.
@@ -83,6 +95,8 @@ private:
     const SpriteGroup* hoverGroup_ = nullptr;
     const SpriteFrame* hoverFrame_ = nullptr;
     int hoverIndex_ = -1;
+    std::function<QString(int)> describeUses_;
+    std::function<void(int)> findUses_;
     const std::uint64_t serial_;  // tells this picker's layouts from those of any other
     int laidOutHeight_ = 0;       // the height of this picker's last layout
     bool rangeOutdated_ = false;  // the list or the size changed while the picker was hidden

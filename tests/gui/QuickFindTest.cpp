@@ -1,9 +1,14 @@
 // Quick find over a demo folder (Korean names, hot keys and icons as tags, going to the record
 // found, Escape) and the Button page's "Used by:" line.
+#include <QContextMenuEvent>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QTextDocument>
+#include <QTimer>
+#include <QToolTip>
 #include <cstring>
 #include <memory>
 #include <sstream>
@@ -14,6 +19,7 @@
 #include "cli/Cli.h"
 #include "core/GameNames.h"
 #include "data/Cp949.h"
+#include "icons/GradeSelFaceView.h"
 #include "pages/ButtonPro.h"
 #include "pages/CommonPro.h"
 #include "pages/GradePro.h"
@@ -182,6 +188,45 @@ TEST_F(QuickFind, TheButtonPageSaysWhichUnitsUseTheButton) {
     emit line->linkActivated(QString::number(unit));
     EXPECT_EQ(dlg->core().currentUnit, unit);
     EXPECT_EQ(ShownPage(), dlg->levelPage());
+}
+
+TEST_F(QuickFind, APickerSaysWhatUsesAnIconAndFindsItsUses) {
+    auto* buttons = dlg->PageOf<CButtonPro>();
+    dlg->sheets().ShowSheet(buttons);
+    CGradeSelFaceView* picker = buttons->facePicker();
+    QCoreApplication::processEvents();
+    // Where icon 12 is drawn.
+    QPoint at(-1, -1);
+    for (int y = 0; y < picker->viewport()->height() && at.x() < 0; y += 4) {
+        for (int x = 0; x < picker->viewport()->width(); x += 4) {
+            if (picker->FindIconAt(QPoint(x, y)).iconIndex == 12) {
+                at = QPoint(x, y);
+                break;
+            }
+        }
+    }
+    ASSERT_GE(at.x(), 0);
+    QHelpEvent help(QEvent::ToolTip, at, picker->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(picker->viewport(), &help);
+    EXPECT_TRUE(QToolTip::text().startsWith(QStringLiteral("Icon 12\nGrade faces: ")));
+    EXPECT_TRUE(QToolTip::text().endsWith(QStringLiteral("; buttons: 3")));
+
+    // Right click: "Find uses of icon 12" opens quick find on it; nothing is picked.
+    const std::int32_t image = dlg->core().menuTable->buttons[0].imageIndex;
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->actions().front()->text(), QStringLiteral("Find uses of icon 12"));
+        menu->actions().front()->trigger();
+        menu->close();
+    });
+    QContextMenuEvent menu(QContextMenuEvent::Mouse, at, picker->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(picker->viewport(), &menu);
+    QuickFindBox* box = dlg->quickFind();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->edit()->text(), QStringLiteral("icon:12"));
+    EXPECT_FALSE(box->Results().isEmpty());
+    EXPECT_EQ(dlg->core().menuTable->buttons[0].imageIndex, image);
 }
 
 }  // namespace
