@@ -608,8 +608,15 @@ QString CVudToolDlg::UsedByText(int button) {
         if (names(r->commandButtonIndex, r->commandCount)) users << tr("%1 (command)").arg(link);
         if (names(r->subMenuButtonIndex, r->subMenuCount)) users << tr("%1 (sub-menu)").arg(link);
     }
-    return users.isEmpty() ? tr("Not used by any unit")
-                           : tr("Used by: %1").arg(users.join(QStringLiteral(", ")));
+    if (users.isEmpty()) return tr("Not used by any unit");
+    // As many as the line has room for.
+    constexpr qsizetype kNamed = 12;
+    const qsizetype more = users.size() - kNamed;
+    if (more > 0) {
+        users.erase(users.begin() + kNamed, users.end());
+        users << tr("and %1 more").arg(more);
+    }
+    return tr("Used by: %1").arg(users.join(QStringLiteral(", ")));
 }
 
 void CVudToolDlg::GoTo(const FindTarget& target) {

@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QTimer>
 #include <QToolTip>
 #include <algorithm>
 #include <limits>
@@ -227,7 +228,10 @@ void CGradeSelFaceView::contextMenuEvent(QContextMenuEvent* event) {
     const int icon = hit.iconIndex;
     menu.addAction(
         QCoreApplication::translate("CGradeSelFaceView", "Find uses of icon %1").arg(icon), this,
-        [this, icon] { findUses_(icon); });
+        [this, icon] {
+            // Once the menu has closed: what it opens may be a pop-up of its own.
+            QTimer::singleShot(0, this, [this, icon] { findUses_(icon); });
+        });
     menu.exec(event->globalPos());
     event->accept();
 }

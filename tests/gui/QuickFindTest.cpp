@@ -176,6 +176,12 @@ TEST_F(QuickFind, TheButtonPageSaysWhichUnitsUseTheButton) {
             if (has(r.subMenuButtonIndex, r.subMenuCount))
                 expected << name + QStringLiteral(" (sub-menu)");
         }
+        // Twelve named, the others counted.
+        if (expected.size() > 12) {
+            const qsizetype more = expected.size() - 12;
+            expected.erase(expected.begin() + 12, expected.end());
+            expected << QStringLiteral("and %1 more").arg(more);
+        }
         QTextDocument shown;
         shown.setHtml(line->text());
         EXPECT_EQ(shown.toPlainText(), expected.isEmpty() ? QStringLiteral("Not used by any unit")
@@ -222,6 +228,7 @@ TEST_F(QuickFind, APickerSaysWhatUsesAnIconAndFindsItsUses) {
     });
     QContextMenuEvent menu(QContextMenuEvent::Mouse, at, picker->viewport()->mapToGlobal(at));
     QCoreApplication::sendEvent(picker->viewport(), &menu);
+    QCoreApplication::processEvents();
     QuickFindBox* box = dlg->quickFind();
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->edit()->text(), QStringLiteral("icon:12"));
