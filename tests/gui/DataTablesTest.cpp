@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DemoWindow.h"
 #include "GuiTestSupport.h"
 #include "app/VudToolDlg.h"
 #include "cli/Cli.h"
@@ -31,14 +32,7 @@ class DataTables : public ::testing::Test {
 protected:
     DataTables() {
         QSettings().remove(QStringLiteral("DataTables"));
-        std::ostringstream out, err;
-        EXPECT_EQ(cli::RunCli({"demo", (work / "demo").string()}, out, err), 0) << err.str();
-        fs::current_path(work / "demo");
-        dlg = std::make_unique<CVudToolDlg>(prompts);
-        dlg->OnInitDialog();
-        dlg->show();
-        dlg->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+        dlg = OpenDemoWindow(work, prompts);
         QTest::keyClick(dlg.get(), Qt::Key_T, Qt::ControlModifier);
         tables = dlg->dataTables();
         EXPECT_NE(tables, nullptr);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 
+#include "DemoWindow.h"
 #include "GuiTestSupport.h"
 #include "app/QuickFind.h"
 #include "app/VudToolDlg.h"
@@ -40,16 +41,7 @@ std::int32_t UnitNamed(const char* file) {
 
 class QuickFind : public ::testing::Test {
 protected:
-    QuickFind() {
-        std::ostringstream out, err;
-        EXPECT_EQ(cli::RunCli({"demo", (work / "demo").string()}, out, err), 0) << err.str();
-        fs::current_path(work / "demo");
-        dlg = std::make_unique<CVudToolDlg>(prompts);
-        dlg->OnInitDialog();
-        dlg->show();
-        dlg->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
-    }
+    QuickFind() : dlg(OpenDemoWindow(work, prompts)) {}
     // Ctrl+F where the focus is, then the text typed (committed as an input method does).
     QuickFindBox* Find(const QString& text) {
         QWidget* focus = QApplication::focusWidget();

@@ -1,0 +1,30 @@
+#pragma once
+// The editor's window on a `vudcli demo` folder, for tests that need a whole game's data.
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <memory>
+#include <sstream>
+
+#include "GuiTestSupport.h"
+#include "app/VudToolDlg.h"
+#include "cli/Cli.h"
+
+namespace vud::test {
+
+// Writes the demo into work/demo, makes it the working directory, and shows the window on it,
+// active.
+inline std::unique_ptr<CVudToolDlg> OpenDemoWindow(const TempDir& work, UserPrompts& prompts) {
+    std::ostringstream out, err;
+    EXPECT_EQ(cli::RunCli({"demo", (work / "demo").string()}, out, err), 0) << err.str();
+    std::filesystem::current_path(work / "demo");
+    auto dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    dlg->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    return dlg;
+}
+
+}  // namespace vud::test
