@@ -21,11 +21,6 @@ QString Tr(const char* text) {
     return QCoreApplication::translate("QuickFind", text);
 }
 
-template <std::size_t N>
-std::string Utf8(const char (&field)[N]) {
-    return FieldToUtf8(field);
-}
-
 }  // namespace
 
 void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
@@ -43,7 +38,7 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
         const CharacterRecord* r = core.UnitData(unit);
         if (!r) continue;
         const std::string file = UnitFileTable[unit], id = kCharacterIdNames[unit];
-        const std::string han = Utf8(r->charHanName), name = Utf8(r->characterName);
+        const std::string han = FieldToUtf8(r->charHanName), name = FieldToUtf8(r->characterName);
         add({id, file, name, han, std::to_string(unit)}, {},
             {Tr("Unit   %1   %2   %3 %4")
                  .arg(QString::fromStdString(file), QString::fromStdString(id),
@@ -51,8 +46,8 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
              Common, unit, -1});
         for (int g = 0; g < std::clamp(r->numberOfGrade, 0, kMaxGrades); ++g) {
             const GradeRecord& grade = r->grades[g];
-            const std::string title = Utf8(grade.gradeTitle);
-            add({title, Utf8(grade.imageFile)},
+            const std::string title = FieldToUtf8(grade.gradeTitle);
+            add({title, FieldToUtf8(grade.imageFile)},
                 {"icon:" + std::to_string(grade.charBigFace),
                  "icon:" + std::to_string(grade.charSmallFace)},
                 {Tr("Grade   %1 grade %2   %3")
@@ -68,8 +63,9 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
             std::vector<std::string> tags = {"icon:" + std::to_string(button.imageIndex)};
             if (button.cmdHotkey >= 0 && button.cmdHotkey < 26)
                 tags.push_back(std::string("key:") + static_cast<char>('a' + button.cmdHotkey));
-            const std::string info = Utf8(button.cmdInfo);
-            add({std::to_string(b + 1), info, Utf8(button.cmdKanInfo), Utf8(button.needUpgrade)},
+            const std::string info = FieldToUtf8(button.cmdInfo);
+            add({std::to_string(b + 1), info, FieldToUtf8(button.cmdKanInfo),
+                 FieldToUtf8(button.needUpgrade)},
                 std::move(tags),
                 {Tr("Button   %1   %2").arg(b + 1).arg(QString::fromStdString(info)), Button, -1,
                  b});

@@ -650,7 +650,6 @@ void CVudToolDlg::EndTableEdit() {
     history_.EndEdit();
     // The pages show what the tables changed, each where it was.
     ShowChangedData({DataBlock::Unit, DataBlock::Menu, DataBlock::Mua}, -1, {}, 0);
-    if (tables_) tables_->Refresh();
 }
 
 void CVudToolDlg::RebindUnitPages() {

@@ -173,8 +173,6 @@ private:
     void HistoryChanged() override;
 
     // TableEditHost
-    EditorCore& TablesCore() override { return core_; }
-    std::vector<CPage*> TablesPages() const override { return pages_; }
     UserPrompts& TablesPrompts() override { return prompts_; }
     void BeginTableEdit(const QString& name, const std::vector<std::int32_t>& units) override;
     void EndTableEdit() override;

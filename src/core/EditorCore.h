@@ -162,7 +162,6 @@ public:
     // data here, a unit changed while it is not current is written by SaveAll (only when its
     // bytes change), and switching to a changed unit takes its data as held instead of its file.
     void LoadAllUnits();
-    bool AllUnitsLoaded() const { return allUnitsLoaded_; }
     // The unit's data: the record for the current unit, its held data for another; null when it
     // has none (or the units are not loaded).
     CharacterRecord* UnitData(std::int32_t index);

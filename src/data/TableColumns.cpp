@@ -110,14 +110,6 @@ const char* TableName(TableKind kind) {
     return kNames[static_cast<int>(kind)];
 }
 
-std::size_t TableRecordSize(TableKind kind) {
-    static constexpr std::size_t kSizes[kTableKindCount] = {
-        sizeof(CharacterRecord), sizeof(GradeRecord),     sizeof(LevelRecord),
-        sizeof(MenuButton),      sizeof(MagicEntry),      sizeof(UpgradeEntry),
-        sizeof(AbilityEntry),    sizeof(ObjectTypeRecord)};
-    return kSizes[static_cast<int>(kind)];
-}
-
 const std::vector<TableColumn>& TableColumns(TableKind kind) {
     static const auto columns = MakeColumns();
     return columns[static_cast<int>(kind)];
@@ -190,11 +182,6 @@ void SetCellNumber(void* record, const TableColumn& column, std::int64_t value) 
         case CellType::Text:
             break;
     }
-}
-
-std::string_view CellBytes(const void* record, const TableColumn& column) {
-    const char* at = static_cast<const char*>(record) + column.offset;
-    return {at, strnlen(at, column.size)};
 }
 
 char* CellAddress(void* record, const TableColumn& column) {

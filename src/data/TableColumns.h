@@ -7,7 +7,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace vud {
@@ -31,9 +30,6 @@ struct TableColumn {
 
 // "Units", "Grades", ..., "Object Types".
 const char* TableName(TableKind kind);
-// The record of a row: CharacterRecord for units, GradeRecord, LevelRecord, MenuButton,
-// MagicEntry, UpgradeEntry, AbilityEntry, ObjectTypeRecord.
-std::size_t TableRecordSize(TableKind kind);
 // The table's columns in the order of its record's fields.
 const std::vector<TableColumn>& TableColumns(TableKind kind);
 
@@ -44,8 +40,6 @@ std::int64_t CellHighest(const TableColumn& column);
 std::int64_t CellNumber(const void* record, const TableColumn& column);
 // Stores a number within the column's range (the caller checks it).
 void SetCellNumber(void* record, const TableColumn& column, std::int64_t value);
-// A text cell's bytes up to the first zero.
-std::string_view CellBytes(const void* record, const TableColumn& column);
 // Where a cell lies in a record.
 char* CellAddress(void* record, const TableColumn& column);
 

@@ -455,14 +455,6 @@ void DataTableModel::Store(int row, int column, const Parsed& value) {
     }
 }
 
-bool DataTableModel::StoreNumber(int row, int column, std::int64_t value) {
-    const std::int64_t stored = std::clamp(value, Lowest(column), Highest(column));
-    Parsed parsed;
-    parsed.number = stored;
-    Store(row, column, parsed);
-    return stored != value;
-}
-
 bool DataTableModel::Marked(int row, int column) const {
     const TableColumn* field = Field(column);
     if (!field) return false;

@@ -78,8 +78,6 @@ public:
     Parsed Parse(int column, const QString& text) const;
     // Stores a parsed value (no history step of its own).
     void Store(int row, int column, const Parsed& value);
-    // Stores a number, clamped to what the field takes; true when it had to be clamped.
-    bool StoreNumber(int row, int column, std::int64_t value);
     // The lowest and highest number a column stores.
     std::int64_t Lowest(int column) const;
     std::int64_t Highest(int column) const;

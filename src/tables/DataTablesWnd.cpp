@@ -327,8 +327,10 @@ QStringList DataTableSheet::Paste(const QString& text) {
     }
     if (!header && cells.size() == 1 && cells.front().size() == 1 && selected.size() > 1) {
         // One value into every selected cell.
-        for (const QModelIndex& index : selected)
-            fill.emplace_back(index.row(), index.column()), values.push_back(cells.front().front());
+        for (const QModelIndex& index : selected) {
+            fill.emplace_back(index.row(), index.column());
+            values.push_back(cells.front().front());
+        }
     } else {
         for (std::size_t r = 0; r < cells.size(); ++r) {
             const int row = topRow + static_cast<int>(r);
@@ -479,7 +481,6 @@ std::vector<ChangeSelectionDlg::Change> ChangeSelectionDlg::Changes(QString* rea
         return changes;
     }
     std::optional<Expression> expression;
-    QString expressionError;
     for (const auto& [row, column] : cells) {
         if (!model.Editable(row, column)) continue;
         if (!model.Numeric(column)) {
@@ -493,7 +494,6 @@ std::vector<ChangeSelectionDlg::Change> ChangeSelectionDlg::Changes(QString* rea
             continue;
         }
         if (!expression) {
-            if (!expressionError.isEmpty()) continue;
             ExpressionParse parse = ParseExpression(text.toStdString());
             if (!parse.expression) {
                 // A list name ("Devil") is a value too.
@@ -582,7 +582,6 @@ bool ChangeSelectionDlg::Apply() {
 
 DataTablesWnd::DataTablesWnd(EditorCore& core, TableEditHost* host, QWidget* parent)
     : QWidget(parent, Qt::Window),
-      core_(core),
       host_(host),
       tabs_(new QTabWidget(this)),
       status_(new QStatusBar(this)) {

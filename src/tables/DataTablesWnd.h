@@ -132,7 +132,6 @@ public:
     ~DataTablesWnd() override;
 
     QTabWidget* tabs() const { return tabs_; }
-    int SheetCount() const { return static_cast<int>(sheets_.size()); }
     DataTableSheet* sheet(int index) const { return sheets_[static_cast<std::size_t>(index)]; }
     DataTableSheet* currentSheet() const;
     QStatusBar* statusBar() const { return status_; }
@@ -148,7 +147,6 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
-    EditorCore& core_;
     TableEditHost* host_;
     QTabWidget* tabs_;
     QStatusBar* status_;

@@ -8,15 +8,10 @@
 
 namespace vud {
 
-class CPage;
-class EditorCore;
 class UserPrompts;
 
 class TableEditHost {
 public:
-    virtual EditorCore& TablesCore() = 0;
-    // The pages, bound to the data: the labels and list names of the fields.
-    virtual std::vector<CPage*> TablesPages() const = 0;
     virtual UserPrompts& TablesPrompts() = 0;
     // An edit of the tables, as one step of the edit history: it may change these units and the
     // two tables. After the end the window shows the data again (pages, title, the tables).
