@@ -11,6 +11,8 @@
 // (goal: at most 50 ms).
 // BM_QuickFindKeystroke: the result list of quick find for one more letter typed, over every
 // unit, grade, button and magic file entry of the folder (goal: at most 16 ms).
+// BM_ProblemsRenewal: the problems list renewed after a change: every rule over every unit, the
+// buttons and the magic file, the list and the title (goal: well within 100 ms).
 
 #include <QApplication>
 #include <QLineEdit>
@@ -175,6 +177,23 @@ void BM_QuickFindKeystroke(benchmark::State& state) {
     box->hide();
 }
 BENCHMARK(BM_QuickFindKeystroke)->Unit(benchmark::kMillisecond);
+
+void BM_ProblemsRenewal(benchmark::State& state) {
+    Window& w = TheWindow();
+    w.dlg.OpenProblems();
+    vud::MenuTable& menu = *w.dlg.core().menuTable;
+    const std::int32_t key = menu.buttons[0].cmdHotkey;
+    int i = 0;
+    for (auto _ : state) {
+        // A problem made and mended in turn.
+        menu.buttons[0].cmdHotkey = i++ % 2 ? key : 40;
+        w.dlg.RenewProblems();
+        benchmark::DoNotOptimize(w.dlg.problems().size());
+    }
+    menu.buttons[0].cmdHotkey = key;
+    state.counters["problems"] = static_cast<double>(w.dlg.problems().size());
+}
+BENCHMARK(BM_ProblemsRenewal)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

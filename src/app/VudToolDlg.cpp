@@ -26,6 +26,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/DataFolder.h"
+#include "app/ProblemsWnd.h"
 #include "app/QuickFind.h"
 #include "app/Resources.h"
 #include "core/GameNames.h"
@@ -112,12 +113,27 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
         auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
         connect(shortcut, &QShortcut::activated, this, [this, id = command] { OnCommand(id); });
     }
+    auto* problemsKey = new QShortcut(QKeySequence(Qt::Key_F8), this);
+    connect(problemsKey, &QShortcut::activated, this, [this] { OnCommand(ID_VIEW_PROBLEMS); });
+    problemsTimer_.setSingleShot(true);
+    problemsTimer_.setInterval(0);
+    connect(&problemsTimer_, &QTimer::timeout, this, &CVudToolDlg::RenewProblems);
+    // Every unit is read a moment after the window is up, for the problem count.
+    unitsTimer_.setSingleShot(true);
+    unitsTimer_.setInterval(250);
+    connect(&unitsTimer_, &QTimer::timeout, this, [this] {
+        if (!core_.characterRecord || ended_) return;
+        core_.LoadAllUnits();
+        RenewProblems();
+    });
     qApp->installEventFilter(this);
     // Keys typed after the focus moved start a step of their own.
     connect(qApp, &QApplication::focusChanged, this, [this] { history_.CloseTyping(); });
 }
 
 CVudToolDlg::~CVudToolDlg() {
+    delete problemsWnd_;
+    problemsWnd_ = nullptr;
     // The tables window keeps its layout and goes before the data it shows.
     if (tables_) {
         tables_->close();
@@ -181,6 +197,7 @@ void CVudToolDlg::OnInitDialog() {
     sheets_.LayoutParent();
     core_.Startup();
     RefreshTitle();
+    unitsTimer_.start();
 }
 
 QMenu* CVudToolDlg::ContextMenu() {
@@ -202,6 +219,7 @@ QMenu* CVudToolDlg::ContextMenu() {
     menu_->addSeparator();
     add("Quick &Find…\tCtrl+F", ID_EDIT_FIND);
     add("Data &Tables…\tCtrl+T", ID_VIEW_DATA_TABLES);
+    add("&Problems…\tF8", ID_VIEW_PROBLEMS);
     connect(menu_, &QMenu::aboutToShow, this, &CVudToolDlg::UpdateEditActions);
     UpdateEditActions();
     menu_->addSeparator();
@@ -231,12 +249,16 @@ void CVudToolDlg::OnCommand(int commandId) {
             core_.SaveTables();
             core_.SaveHeldUnits();
             RefreshTitle();
+            ScheduleProblems();
             break;
         case ID_VIEW_DATA_TABLES:
             OpenDataTables();
             break;
         case ID_EDIT_FIND:
             OpenQuickFind();
+            break;
+        case ID_VIEW_PROBLEMS:
+            OpenProblems();
             break;
         case ID_FILE_SAVE_AS:
             core_.SaveUnitAs();
@@ -327,6 +349,9 @@ void CVudToolDlg::OpenFolder() {
         core_.LoadAllUnits();
         tables_->TakeFacts(CollectFieldFacts(core_, pages_));
     }
+    if (problemsWnd_ && problemsWnd_->isVisible()) core_.LoadAllUnits();
+    unitsTimer_.start();
+    ScheduleProblems();
 }
 
 void CVudToolDlg::PopupMenuAtFocus() {
@@ -381,8 +406,9 @@ void CVudToolDlg::Exit() {
 }
 
 void CVudToolDlg::done(int result) {
-    // The tables window ends with the editor.
+    // The tables and problems windows end with the editor.
     if (tables_) tables_->close();
+    if (problemsWnd_) problemsWnd_->close();
     QDialog::done(result);
 }
 
@@ -479,6 +505,8 @@ std::optional<std::string> CVudToolDlg::AskSaveFileName() {
 void CVudToolDlg::SetWindowTitle(const std::string& text) {
     coreTitle_ = QString::fromStdString(text);
     RefreshTitle();
+    // A unit was read or written.
+    ScheduleProblems();
 }
 
 void CVudToolDlg::RefreshTitle() {
@@ -487,7 +515,11 @@ void CVudToolDlg::RefreshTitle() {
     const QDir folder = QDir::current();
     const QString name = folder.dirName().isEmpty() ? folder.absolutePath() : folder.dirName();
     const QString unsaved = core_.HoldsUnsavedData() ? QStringLiteral("*") : QString();
-    setWindowTitle(coreTitle_ + unsaved + QStringLiteral(" — ") + name);
+    const auto count = static_cast<int>(problems_.size());
+    const QString problems = count == 0   ? QString()
+                             : count == 1 ? tr(" — 1 problem")
+                                          : tr(" — %1 problems").arg(count);
+    setWindowTitle(coreTitle_ + unsaved + QStringLiteral(" — ") + name + problems);
 }
 
 void CVudToolDlg::UpdateEditActions() {
@@ -538,16 +570,20 @@ void CVudToolDlg::ShowChangedData(const std::vector<DataBlock>& blocks, int page
     CPage* page = this->page(pageIndex);
     if (!page) return;
     sheets_.ShowSheet(page);
-    QWidget* control =
-        controlId == kIconPickControl ? nullptr : page->exchange().FindControl(controlId);
-    if (!control || !control->isVisibleTo(page)) return;
-    page->scrollArea()->ensureWidgetVisible(control);
+    if (controlId != kIconPickControl) FocusControl(*page, controlId);
+}
+
+void CVudToolDlg::FocusControl(CPage& page, int controlId) {
+    QWidget* control = page.exchange().FindControl(controlId);
+    if (!control || !control->isVisibleTo(&page)) return;
+    page.scrollArea()->ensureWidgetVisible(control);
     control->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
 void CVudToolDlg::HistoryChanged() {
     RefreshTitle();
+    ScheduleProblems();
     UpdateEditActions();
     if (tables_) tables_->Refresh();
 }
@@ -625,6 +661,85 @@ void CVudToolDlg::GoTo(const FindTarget& target) {
     if (!shown) return;
     sheets_.ShowSheet(shown);
     if (target.record >= 0) shown->MoveToPositions({target.record});
+}
+
+void CVudToolDlg::OpenProblems() {
+    if (!core_.characterRecord) return;
+    FlushPendingEdits();
+    if (!problemsWnd_) {
+        problemsWnd_ =
+            new ProblemsWnd([this](const Problem& problem) { GoToProblem(problem); }, this);
+    }
+    core_.LoadAllUnits();
+    RenewProblems();
+    problemsWnd_->show();
+    problemsWnd_->raise();
+    problemsWnd_->activateWindow();
+}
+
+void CVudToolDlg::RenewProblems() {
+    problemsTimer_.stop();
+    // The count is of every unit: nothing until every unit is read.
+    if (!core_.characterRecord || !core_.AllUnitsLoaded()) return;
+    problems_ = CheckHeldData(core_);
+    RefreshTitle();
+    if (problemsWnd_) problemsWnd_->SetProblems(problems_);
+}
+
+void CVudToolDlg::GoToProblem(const Problem& problem) {
+    CPage* target = nullptr;
+    const char* block = reinterpret_cast<const char*>(core_.characterRecord.get());
+    std::size_t slot = 0;  // the position of the page that chooses the record
+    int first = 0;         // the record 0's position
+    switch (problem.area) {
+        case ProblemArea::Unit:
+            target = commonPage();
+            break;
+        case ProblemArea::Grade:
+            target = PageOf<CGradePro>();
+            break;
+        case ProblemArea::CommandList:
+        case ProblemArea::SubMenuList:
+            // Level, then the command and the sub-menu entry, numbered from 1.
+            target = levelPage();
+            slot = problem.area == ProblemArea::CommandList ? 1 : 2;
+            first = 1;
+            break;
+        case ProblemArea::Button:
+            target = PageOf<CButtonPro>();
+            block = reinterpret_cast<const char*>(core_.menuTable.get());
+            break;
+        case ProblemArea::Magic:
+            target = PageOf<CMagicPro>();
+            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            break;
+        case ProblemArea::Ability:
+            target = PageOf<CAbilityPro>();
+            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            break;
+        case ProblemArea::ObjectType:
+            target = PageOf<CObjectTypeData>();
+            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            break;
+    }
+    if (!target || !block) return;
+    const bool unitField = block == reinterpret_cast<const char*>(core_.characterRecord.get());
+    if (unitField && problem.unit != core_.currentUnit) {
+        if (!BringUnit(problem.unit)) return;
+        // The record block stays; its data is the unit's now.
+    }
+    activateWindow();
+    raise();
+    sheets_.ShowSheet(target);
+    if (problem.record >= 0) {
+        std::vector<int> at = target->Positions();
+        if (slot < at.size()) {
+            at[slot] = problem.record + first;
+            target->MoveToPositions(at);
+        }
+    }
+    if (const int id = target->exchange().ControlOfField(block + problem.offset))
+        FocusControl(*target, id);
 }
 
 void CVudToolDlg::OpenDataTables() {

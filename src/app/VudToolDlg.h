@@ -8,10 +8,12 @@
 #include <vector>
 
 #include <QDialog>
+#include <QTimer>
 
 #include "app/DataFolderLock.h"
 #include "app/DialogPrompts.h"
 #include "app/EditHistory.h"
+#include "core/DataRules.h"
 #include "core/EditorCore.h"
 #include "pages/CommonPro.h"
 #include "sheets/SheetsDialog.h"
@@ -26,6 +28,7 @@ namespace vud {
 class CLevelPro;
 class CPage;
 class DataTablesWnd;
+class ProblemsWnd;
 class QuickFindBox;
 struct FindTarget;
 class UserPrompts;
@@ -48,6 +51,7 @@ public:
         ID_FILE_REVERT_UNIT = 32772,
         ID_VIEW_DATA_TABLES = 32773,
         ID_EDIT_FIND = 57636,
+        ID_VIEW_PROBLEMS = 32774,
         ID_APP_EXIT = 32771,
         IDM_ABOUTBOX = 16,
     };
@@ -107,6 +111,18 @@ public:
     QString IconUsesText(int icon);
     // The data tables window, once opened; null before.
     DataTablesWnd* dataTables() const { return tables_; }
+    // Problems (F8): every unit of the folder read if it was not yet, then the window beside this
+    // one shown and raised.
+    void OpenProblems();
+    ProblemsWnd* problemsWindow() const { return problemsWnd_; }
+    // What is wrong in the data held now, as last checked (renewed in the event loop's next turn
+    // after every change, once every unit has been read).
+    const std::vector<Problem>& problems() const { return problems_; }
+    // Checks the data again now: the list, the count in the title.
+    void RenewProblems();
+    // Shows where a problem lies: its unit made current when it is a unit's field, its page at
+    // its record, its box focused.
+    void GoToProblem(const Problem& problem);
 
     // The end of the session (logging out, a termination signal): closes the window the normal
     // way, saving everything, without asking; failures go to standard error. An open message box
@@ -156,6 +172,11 @@ private:
     // The title the core gave, with "*" after the file name while data is not yet written, and
     // the folder.
     void RefreshTitle();
+    // The problems checked again in the event loop's next turn (changes made in one turn are
+    // checked once).
+    void ScheduleProblems() { problemsTimer_.start(); }
+    // Focuses a page's control, scrolled into view; a box's text selected.
+    void FocusControl(CPage& page, int controlId);
     // The menu's Undo, Redo and Revert Unit items as the history and the unit stand.
     void UpdateEditActions();
     // Every field of the unit back to its base, as one step.
@@ -191,10 +212,14 @@ private:
     QAction* revertUnitAction_ = nullptr;
     QuickFindBox* quickFind_ = nullptr;
     DataTablesWnd* tables_ = nullptr;  // a window of its own, deleted with this one
-    QString coreTitle_;                // as the core last set it
-    bool ended_ = false;               // SaveAll has run; the window is ending
-    bool asking_ = false;              // the close question is open
-    bool unattended_ = false;          // the session is ending: nobody answers any more
+    ProblemsWnd* problemsWnd_ = nullptr;
+    std::vector<Problem> problems_;
+    QTimer problemsTimer_;     // renews the problems
+    QTimer unitsTimer_;        // reads every unit once the window is up
+    QString coreTitle_;        // as the core last set it
+    bool ended_ = false;       // SaveAll has run; the window is ending
+    bool asking_ = false;      // the close question is open
+    bool unattended_ = false;  // the session is ending: nobody answers any more
 };
 
 }  // namespace vud

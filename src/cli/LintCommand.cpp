@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
-#include <optional>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -14,9 +14,10 @@
 
 #include "cli/Cli.h"
 #include "cli/CliFormats.h"
-#include "cli/JsonPaths.h"
+#include "core/DataRules.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
+#include "core/ReadChecks.h"
 #include "data/CharacterRecord.h"
 #include "data/MuaTable.h"
 #include "data/SpriteFile.h"
@@ -45,67 +46,15 @@ const char kLintUsage[] =
     "  - two or more files of one unit whose names differ only in letter case (each named);\n"
     "  - buttons of one unit's command list (or of its sub-menu list) that share a hot key:\n"
     "    'FILE: commandButtonIndex: buttons 3 and 13 share hot key K', buttons numbered as the\n"
-    "    Button page numbers them.\n"
+    "    Button page numbers them;\n"
+    "  - entries of a unit's command or sub-menu list that name no button of QovButton.wbx:\n"
+    "    'FILE: commandButtonIndex[2]: 60 is not a button of QovButton.wbx (0 to 47)'.\n"
+    "The editor's problems list (F8) applies the same rules to the data it holds.\n"
     "Exits 0 with no finding, 1 with findings, 2 when DIR cannot be read.\n";
 
 namespace {
 
 namespace fs = std::filesystem;
-
-enum class Rule { Range, Icon };
-
-// Fields by their path with the indices left out: "grades[].charBigFace"; the format by name.
-struct FieldRule {
-    const char* format;
-    const char* field;
-    Rule rule;
-    int lo = 0, hi = 0;
-};
-
-constexpr FieldRule kFieldRules[] = {
-    {"vud", "nation", Rule::Range, NationHuman, NationResource},
-    {"vud", "objectStyle", Rule::Range, 0, 1},
-    {"vud", "objectStyleLayer", Rule::Range, 0, 2},
-    {"vud", "attackStyle", Rule::Range, 0, 3},
-    {"vud", "useManaFlag", Rule::Range, 0, 1},
-    {"vud", "grades[].charBigFace", Rule::Icon},
-    {"vud", "grades[].charSmallFace", Rule::Icon},
-    {"jtp", "magicEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
-    {"jtp", "magicEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
-    {"jtp", "abilityEntries[].magicStyleA", Rule::Range, 0, kMagicStyleCount - 1},
-    {"jtp", "abilityEntries[].magicStyleB", Rule::Range, 0, kMagicStyleCount - 1},
-    {"jtp", "objectTypeRecords[].sizeClass", Rule::Range, 0, kSizeClassCount - 1},
-    {"wbx", "buttons[].imageIndex", Rule::Icon},
-    {"wbx", "buttons[].cmdHotkey", Rule::Range, -1, 25},
-    {"wbx", "buttons[].compareOp1", Rule::Range, -1, 5},
-    {"wbx", "buttons[].joinOp1", Rule::Range, 0, 1},
-    {"wbx", "buttons[].compareOp2", Rule::Range, -1, 5},
-    {"wbx", "buttons[].joinOp2", Rule::Range, 0, 1},
-    {"wbx", "buttons[].compareOp3", Rule::Range, -1, 5},
-    {"wbx", "buttons[].joinOp3", Rule::Range, 0, 1},
-    {"wbx", "buttons[].compareOp4", Rule::Range, -1, 5},
-};
-
-const FieldRule* RuleFor(const FileFormat& format, const std::string& field) {
-    for (const FieldRule& r : kFieldRules)
-        if (std::string_view(r.format) == format.name() && field == r.field) return &r;
-    return nullptr;
-}
-
-// fn(path, field, value) for every value in the dump's key order; field is the path without its
-// indices.
-template <typename Fn>
-void ForEachJsonValue(const Json& v, const std::string& path, const std::string& field, Fn& fn) {
-    if (IsJsonValue(v)) {
-        fn(path, field, v);
-    } else if (v.is_object()) {
-        for (auto it = v.begin(); it != v.end(); ++it)
-            ForEachJsonValue(*it, JsonMember(path, it.key()), JsonMember(field, it.key()), fn);
-    } else {
-        for (std::size_t i = 0; i < v.size(); ++i)
-            ForEachJsonValue(v[i], JsonElement(path, i), field + "[]", fn);
-    }
-}
 
 class Linter {
 public:
@@ -196,20 +145,22 @@ private:
     }
 
     void LintFile(const std::string& name, const CliFormat& format) {
-        const Loaded l = format.load(dir_ / name, false);
+        Loaded l = format.load(dir_ / name, false);
         if (!l.report.opened) {
             Add(name, "cannot open: " + l.report.openError);
             return;
         }
-        for (const auto& issue : l.report.issues) Add(name, issue.message);
-        if (l.unknownVersion || l.json.is_null()) return;
-        if (&format.format == &IconFormat()) {
-            iconCount_ = 0;
-            for (const auto& group : l.json.at("groups"))
-                *iconCount_ += static_cast<std::int64_t>(group.at("frames").size());
-            return;
+        for (const auto& issue : l.report.issues) {
+            // A unit that is not its row's is one of the data rules below.
+            if (issue.kind != ReadIssueKind::NotItsOwn) Add(name, issue.message);
         }
-        if (l.menu) {
+        if (l.unknownVersion || l.json.is_null()) return;
+        std::vector<Problem> problems;
+        if (&format.format == &IconFormat()) {
+            context_.iconCount = 0;
+            for (const auto& group : l.json.at("groups"))
+                *context_.iconCount += static_cast<std::int64_t>(group.at("frames").size());
+        } else if (l.menu) {
             // Only the buttons the file holds whole: those after where it ends are defaults.
             std::int64_t held = std::clamp(l.menu->buttonCount, 0, kMaxButtons);
             for (const ReadIssue& issue : l.report.issues) {
@@ -217,70 +168,24 @@ private:
                     held = std::min<std::int64_t>(
                         held, std::max<std::int64_t>(0, (std::int64_t(issue.offset) - 56) / 512));
             }
-            buttonHotkeys_.clear();
-            for (std::int64_t b = 0; b < held; ++b)
-                buttonHotkeys_.push_back(l.menu->buttons[b].cmdHotkey);
+            menu_ = std::move(l.menu);
+            context_.menu = menu_.get();
+            context_.buttonsHeld = static_cast<std::int32_t>(held);
+            CheckMenuRules(*menu_, name, context_, problems);
+        } else if (l.mua) {
+            CheckMuaRules(*l.mua, name, problems);
+        } else if (l.unit) {
+            CheckUnitRules(*l.unit, l.unit->characterId, UnitRowOfFileName(name), name, context_,
+                           problems);
         }
-        auto check = [&](const std::string& path, const std::string& field, const Json& v) {
-            const FieldRule* rule = RuleFor(format.format, field);
-            if (!rule || !v.is_number_integer()) return;
-            const std::int64_t x = v.get<std::int64_t>();
-            switch (rule->rule) {
-                case Rule::Range:
-                    if (x < rule->lo || x > rule->hi)
-                        Add(name, path + ": " + std::to_string(x) + " is outside " +
-                                      std::to_string(rule->lo) + " to " + std::to_string(rule->hi));
-                    break;
-                case Rule::Icon:
-                    if (iconCount_ && (x < 0 || x >= *iconCount_))
-                        Add(name, path + ": " + std::to_string(x) + " is not an icon of " +
-                                      kSpriteFileName +
-                                      (*iconCount_ == 0
-                                           ? std::string(", which has none")
-                                           : " (0 to " + std::to_string(*iconCount_ - 1) + ")"));
-                    break;
-            }
-        };
-        ForEachJsonValue(l.json, "", "", check);
-        if (l.unit) {
-            LintHotkeys(name, "commandButtonIndex", l.unit->commandButtonIndex,
-                        l.unit->commandCount);
-            LintHotkeys(name, "subMenuButtonIndex", l.unit->subMenuButtonIndex,
-                        l.unit->subMenuCount);
-        }
-    }
-
-    // Buttons of one list that share a hot key: one finding per key, naming the buttons as the
-    // Button page numbers them. Entries naming no button in use and repeats of one button are
-    // passed over.
-    void LintHotkeys(const std::string& name, const char* list, const std::int32_t* entries,
-                     std::int32_t count) {
-        std::map<std::int32_t, std::vector<std::int32_t>> byKey;  // key -> buttons, in list order
-        for (std::int32_t i = 0; i < std::clamp(count, 0, kMaxListEntries); ++i) {
-            const std::int32_t button = entries[i];
-            if (button < 0 || button >= static_cast<std::int32_t>(buttonHotkeys_.size())) continue;
-            const std::int32_t key = buttonHotkeys_[static_cast<std::size_t>(button)];
-            if (key < 0 || key > 25) continue;
-            auto& buttons = byKey[key];
-            if (std::find(buttons.begin(), buttons.end(), button) == buttons.end())
-                buttons.push_back(button);
-        }
-        for (const auto& [key, buttons] : byKey) {
-            if (buttons.size() < 2) continue;
-            std::string named;
-            for (std::size_t k = 0; k < buttons.size(); ++k) {
-                if (k > 0) named += k + 1 == buttons.size() ? " and " : ", ";
-                named += std::to_string(buttons[k] + 1);
-            }
-            Add(name, std::string(list) + ": buttons " + named + " share hot key " +
-                          static_cast<char>('A' + key));
-        }
+        for (const Problem& p : problems)
+            Add(name, p.path.empty() ? p.message : p.path + ": " + p.message);
     }
 
     fs::path dir_;
     std::vector<Finding> findings_;
-    std::optional<std::int64_t> iconCount_;    // when MenuIcon.ure could be read
-    std::vector<std::int32_t> buttonHotkeys_;  // of the buttons in use, once the menu file is read
+    RuleContext context_;  // what MenuIcon.ure and QovButton.wbx hold, once read
+    std::unique_ptr<MenuTable> menu_;
 };
 
 }  // namespace

@@ -380,6 +380,7 @@ void EditorCore::Startup() {
     const std::string iconPath = ExistingCaseVariant(baseDirectory + IconFormat().fixedName());
     const ReadReport icons = IconFormat().ReadFile(iconPath, spriteGroups);
     const std::string iconName = std::filesystem::path(iconPath).filename().string();
+    iconFileRead_ = icons.opened;
     if (!icons.opened) {
         hooks_.ReportIconFileFailure(iconName, icons.openError);
     } else {
@@ -501,6 +502,12 @@ CharacterRecord* EditorCore::UnitData(std::int32_t index) {
     if (index == currentUnit) return characterRecord.get();
     const auto found = held_.find(index);
     return found == held_.end() ? nullptr : found->second.record.get();
+}
+
+const TrackedFile* EditorCore::UnitFileOf(std::int32_t index) const {
+    if (index == currentUnit) return &unitFile_;
+    const auto found = held_.find(index);
+    return found == held_.end() || !found->second.record ? nullptr : &found->second.file;
 }
 
 const CharacterRecord* EditorCore::UnitData(std::int32_t index) const {

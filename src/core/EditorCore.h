@@ -145,6 +145,13 @@ public:
     const TrackedFile& unitFile() const { return unitFile_; }
     const TrackedFile& menuFile() const { return menuFile_; }
     const TrackedFile& muaFile() const { return muaFile_; }
+    // The file of a unit the editor holds data of (the current one, or one held after loading
+    // every unit); null for another.
+    const TrackedFile* UnitFileOf(std::int32_t index) const;
+    // Whether every unit's file has been read (LoadAllUnits).
+    bool AllUnitsLoaded() const { return allUnitsLoaded_; }
+    // Whether the icon file was read at start-up (spriteGroups then holds its icons).
+    bool IconFileRead() const { return iconFileRead_; }
 
     // What each file held when this run first read it, as a block: the current unit's file (the
     // defaults, under the unit's ID, for a file that was not there or could not be read) and the
@@ -231,6 +238,7 @@ private:
     std::unique_ptr<MuaTable> muaRunBase_;
     std::map<std::int32_t, HeldUnit> held_;
     bool allUnitsLoaded_ = false;
+    bool iconFileRead_ = false;
 };
 
 }  // namespace vud

@@ -811,6 +811,13 @@ QString PageExchange::ControlName(int controlId) const {
     return QString::number(controlId);
 }
 
+int PageExchange::ControlOfField(const void* field) {
+    for (Row& row : rows_) {
+        if (row.locate && FieldAddress(row.locate()) == field) return row.id;
+    }
+    return 0;
+}
+
 std::vector<PageExchange::RowFacts> PageExchange::Facts() {
     std::vector<RowFacts> facts;
     for (Row& row : rows_) {
@@ -832,6 +839,17 @@ std::vector<PageExchange::RowFacts> PageExchange::Facts() {
         facts.push_back(std::move(f));
     }
     return facts;
+}
+
+const void* FieldAddress(const FieldPtr& field) {
+    if (const auto* bytes = std::get_if<std::span<char>>(&field)) return bytes->data();
+    const void* at = nullptr;
+    std::visit(
+        [&at](const auto& p) {
+            if constexpr (std::is_pointer_v<std::decay_t<decltype(p)>>) at = p;
+        },
+        field);
+    return at;
 }
 
 }  // namespace vud

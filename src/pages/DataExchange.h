@@ -68,6 +68,9 @@ std::int32_t LeadingInt(const QString& text);
 using FieldPtr =
     std::variant<std::monostate, std::int32_t*, std::int16_t*, std::uint32_t*, std::span<char>>;
 
+// Where the field lies; null for none.
+const void* FieldAddress(const FieldPtr& field);
+
 template <typename T>
 concept IntegerField = std::same_as<T, std::int32_t> || std::same_as<T, std::int16_t> ||
     std::same_as<T, std::uint32_t>;
@@ -293,6 +296,8 @@ public:
         QStringList items;
     };
     std::vector<RowFacts> Facts();
+    // The control of the row whose field lies at `field` now, or 0.
+    int ControlOfField(const void* field);
 
 private:
     struct Row {

@@ -51,17 +51,6 @@ std::vector<RecordArray> ArraysOf(EditorCore& core) {
     return arrays;
 }
 
-const void* AddressOf(const FieldPtr& field) {
-    if (const auto* bytes = std::get_if<std::span<char>>(&field)) return bytes->data();
-    const void* at = nullptr;
-    std::visit(
-        [&at](const auto& p) {
-            if constexpr (std::is_pointer_v<std::decay_t<decltype(p)>>) at = p;
-        },
-        field);
-    return at;
-}
-
 // The record of a table's row in a unit, the button table or the magic tables (each may be null).
 const void* RecordIn(TableKind kind, const CharacterRecord* unit, const MenuTable* menu,
                      const MuaTable* mua, int index) {
@@ -101,7 +90,7 @@ std::vector<std::vector<FieldFacts>> CollectFieldFacts(EditorCore& core,
     const std::vector<RecordArray> arrays = ArraysOf(core);
     for (CPage* page : pages) {
         for (PageExchange::RowFacts& row : page->exchange().Facts()) {
-            const auto at = reinterpret_cast<std::uintptr_t>(AddressOf(row.field));
+            const auto at = reinterpret_cast<std::uintptr_t>(FieldAddress(row.field));
             for (const RecordArray& array : arrays) {
                 const auto first = reinterpret_cast<std::uintptr_t>(array.first);
                 const std::size_t span = array.stride * static_cast<std::size_t>(array.count);

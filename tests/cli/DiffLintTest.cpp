@@ -29,6 +29,7 @@
 #include "data/SpriteFile.h"
 #include "data/SpriteWriter.h"
 #include "data/UnitFile.h"
+#include "support/PlantedProblems.h"
 #include "support/TempDir.h"
 
 namespace vud::test {
@@ -38,7 +39,6 @@ using cli::RunCli;
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Lines = std::vector<std::string>;
 
 struct CliRun {
     int code;
@@ -401,36 +401,6 @@ TEST(DiffCommand, ErrorsGiveOneLineAndStatus2) {
 
 // ---- lint ----
 
-int DemoIconCount() {
-    SpriteGroupList icons;
-    icons.LoadSpriteFile(DemoDir() / kSpriteFileName);
-    return SpriteIconCount(icons.firstGroup);
-}
-
-void EditUnit(const fs::path& file, const std::function<void(CharacterRecord&)>& edit) {
-    auto r = std::make_unique<CharacterRecord>();
-    InitCharacterRecord(*r);
-    ASSERT_TRUE(UnitFormat().ReadFile(file, *r).report.clean()) << file;
-    edit(*r);
-    ASSERT_TRUE(UnitFormat().WriteFile(file, *r));
-}
-
-void EditMenu(const fs::path& dir, const std::function<void(MenuTable&)>& edit) {
-    auto t = std::make_unique<MenuTable>();
-    InitMenuTable(*t);
-    ASSERT_TRUE(MenuFormat().ReadFile(dir / kMenuFileName, *t).report.clean());
-    edit(*t);
-    ASSERT_TRUE(MenuFormat().WriteFile(dir / kMenuFileName, *t));
-}
-
-void EditMua(const fs::path& dir, const std::function<void(MuaTable&)>& edit) {
-    auto t = std::make_unique<MuaTable>();
-    InitMuaTable(*t);
-    ASSERT_TRUE(MuaFormat().ReadFile(dir / kMuaFileName, *t).report.clean());
-    edit(*t);
-    ASSERT_TRUE(MuaFormat().WriteFile(dir / kMuaFileName, *t));
-}
-
 TEST(LintCommand, DemoFolderIsClean) {
     const CliRun r = Vudcli({"lint", DemoDir().string()});
     EXPECT_EQ(r.code, 0);
@@ -447,114 +417,11 @@ TEST(LintCommand, DemoFolderIsClean) {
 }
 
 TEST(LintCommand, EachPlantedFindingIsReportedWithItsFileAndPath) {
-    const int icons = DemoIconCount();
+    const int icons = IconCountIn(DemoDir());
     ASSERT_GT(icons, 10);
-    const std::string lastIcon = std::to_string(icons - 1);
-    using Plant = std::function<void(const fs::path&)>;
-    auto unit = [](const char* name, std::function<void(CharacterRecord&)> edit) -> Plant {
-        return [=](const fs::path& dir) { EditUnit(dir / name, edit); };
-    };
-    auto menu = [](std::function<void(MenuTable&)> edit) -> Plant {
-        return [=](const fs::path& dir) { EditMenu(dir, edit); };
-    };
-    auto mua = [](std::function<void(MuaTable&)> edit) -> Plant {
-        return [=](const fs::path& dir) { EditMua(dir, edit); };
-    };
-    const struct {
-        const char* why;
-        Plant plant;
-        Lines lines;
-    } cases[] = {
-        {"a unit file named for another unit",
-         unit("H_Footman.vud", [](CharacterRecord& r) { r.characterId = 5; }),
-         {std::string("H_Footman.vud: characterId: 5 (") + kCharacterIdNames[5] +
-          "), but the unit file table gives this file to 1 (" + kCharacterIdNames[1] + ")"}},
-        {"a big face past the last icon",
-         unit("H_Knight.vud", [=](CharacterRecord& r) { r.grades[0].charBigFace = icons; }),
-         {"H_Knight.vud: grades[0].charBigFace: " + std::to_string(icons) +
-          " is not an icon of MenuIcon.ure (0 to " + lastIcon + ")"}},
-        {"a negative small face",
-         unit("D_Imp.vud", [](CharacterRecord& r) { r.grades[0].charSmallFace = -1; }),
-         {"D_Imp.vud: grades[0].charSmallFace: -1 is not an icon of MenuIcon.ure (0 to " +
-          lastIcon + ")"}},
-        {"a button icon past the last icon",
-         menu([](MenuTable& t) { t.buttons[4].imageIndex = 100000; }),
-         {"QovButton.wbx: buttons[4].imageIndex: 100000 is not an icon of MenuIcon.ure (0 to " +
-          lastIcon + ")"}},
-        {"buttons of one list sharing a hot key (a repeated button and no hot key pass)",
-         // The demo's buttons 4, 10 and 14 all have P, 16 and 25 C; 9 and 48 have none.
-         unit("H_Peasant.vud",
-              [](CharacterRecord& r) {
-                  r.commandCount = 6;
-                  const std::int32_t commands[] = {3, 8, 9, 3, 47, 13};
-                  std::copy(std::begin(commands), std::end(commands), r.commandButtonIndex);
-                  r.subMenuCount = 3;
-                  const std::int32_t subMenus[] = {15, 47, 24};
-                  std::copy(std::begin(subMenus), std::end(subMenus), r.subMenuButtonIndex);
-              }),
-         {"H_Peasant.vud: commandButtonIndex: buttons 4, 10 and 14 share hot key P",
-          "H_Peasant.vud: subMenuButtonIndex: buttons 16 and 25 share hot key C"}},
-        {"nation",
-         unit("H_Archer.vud", [](CharacterRecord& r) { r.nation = 6; }),
-         {"H_Archer.vud: nation: 6 is outside 0 to 5"}},
-        {"objectStyle",
-         unit("H_Archer.vud", [](CharacterRecord& r) { r.objectStyle = 2; }),
-         {"H_Archer.vud: objectStyle: 2 is outside 0 to 1"}},
-        {"objectStyleLayer",
-         unit("H_Archer.vud", [](CharacterRecord& r) { r.objectStyleLayer = -1; }),
-         {"H_Archer.vud: objectStyleLayer: -1 is outside 0 to 2"}},
-        {"attackStyle",
-         unit("H_Archer.vud", [](CharacterRecord& r) { r.attackStyle = 4; }),
-         {"H_Archer.vud: attackStyle: 4 is outside 0 to 3"}},
-        {"useManaFlag",
-         unit("H_Archer.vud", [](CharacterRecord& r) { r.useManaFlag = 2; }),
-         {"H_Archer.vud: useManaFlag: 2 is outside 0 to 1"}},
-        {"magicStyleA of a magic",
-         mua([](MuaTable& t) { t.magicEntries[3].magicStyleA = 10; }),
-         {"QovMUA.jtp: magicEntries[3].magicStyleA: 10 is outside 0 to 9"}},
-        {"magicStyleB of an ability",
-         mua([](MuaTable& t) { t.abilityEntries[17].magicStyleB = -1; }),
-         {"QovMUA.jtp: abilityEntries[17].magicStyleB: -1 is outside 0 to 9"}},
-        {"sizeClass",
-         mua([](MuaTable& t) { t.objectTypeRecords[7].sizeClass = 7; }),
-         {"QovMUA.jtp: objectTypeRecords[7].sizeClass: 7 is outside 0 to 6"}},
-        {"compareOp1",
-         menu([](MenuTable& t) { t.buttons[4].compareOp1 = -2; }),
-         {"QovButton.wbx: buttons[4].compareOp1: -2 is outside -1 to 5"}},
-        {"compareOp4",
-         menu([](MenuTable& t) { t.buttons[4].compareOp4 = 6; }),
-         {"QovButton.wbx: buttons[4].compareOp4: 6 is outside -1 to 5"}},
-        {"joinOp2",
-         menu([](MenuTable& t) { t.buttons[4].joinOp2 = 2; }),
-         {"QovButton.wbx: buttons[4].joinOp2: 2 is outside 0 to 1"}},
-        {"cmdHotkey",
-         menu([](MenuTable& t) { t.buttons[4].cmdHotkey = 26; }),
-         {"QovButton.wbx: buttons[4].cmdHotkey: 26 is outside -1 to 25"}},
-        {"the edges of every range are fine",
-         [=](const fs::path& dir) {
-             EditUnit(dir / "H_Archer.vud", [=](CharacterRecord& r) {
-                 r.nation = 5;
-                 r.objectStyle = 1;
-                 r.objectStyleLayer = 2;
-                 r.attackStyle = 3;
-                 r.useManaFlag = 1;
-                 r.grades[0].charBigFace = icons - 1;
-                 r.grades[0].charSmallFace = 0;
-             });
-             EditMua(dir, [](MuaTable& t) {
-                 t.magicEntries[0].magicStyleA = 9;
-                 t.abilityEntries[0].magicStyleB = 9;
-                 t.objectTypeRecords[0].sizeClass = 6;
-             });
-             EditMenu(dir, [=](MenuTable& t) {
-                 t.buttons[0].imageIndex = icons - 1;
-                 t.buttons[0].compareOp1 = 5;
-                 t.buttons[0].joinOp1 = 1;
-                 t.buttons[0].cmdHotkey = 25;
-                 t.buttons[1].cmdHotkey = -1;
-             });
-         },
-         {}},
+    std::vector<PlantedProblem> cases = PlantedDataProblems(icons);
+    // What lint says of the files themselves.
+    const std::vector<PlantedProblem> fileCases = {
         {"a unit of the table without a file",
          [](const fs::path& dir) { fs::remove(dir / "H_Knight.vud"); },
          {"H_Knight.vud: missing"}},
@@ -594,24 +461,14 @@ TEST(LintCommand, EachPlantedFindingIsReportedWithItsFileAndPath) {
              fs::rename(dir / kSpriteFileName, dir / "menuicon.ure");
          },
          {"QOVBUTTON.WBX: buttons[2].cmdHotkey: 30 is outside -1 to 25"}},
-        {"sorted by file name, then in the dump's key order",
+        {"a missing file among data findings, in file name order",
          [](const fs::path& dir) {
              EditMenu(dir, [](MenuTable& t) { t.buttons[2].cmdHotkey = 30; });
-             EditUnit(dir / "H_Archer.vud", [](CharacterRecord& r) {
-                 r.grades[0].charSmallFace = -2;
-                 r.useManaFlag = 3;
-                 r.characterId = 0;
-             });
              fs::remove(dir / "D_Imp.vud");
          },
-         {"D_Imp.vud: missing",
-          std::string("H_Archer.vud: characterId: 0 (") + kCharacterIdNames[0] +
-              "), but the unit file table gives this file to 2 (" + kCharacterIdNames[2] + ")",
-          "H_Archer.vud: useManaFlag: 3 is outside 0 to 1",
-          "H_Archer.vud: grades[0].charSmallFace: -2 is not an icon of MenuIcon.ure (0 to " +
-              lastIcon + ")",
-          "QovButton.wbx: buttons[2].cmdHotkey: 30 is outside -1 to 25"}},
+         {"D_Imp.vud: missing", "QovButton.wbx: buttons[2].cmdHotkey: 30 is outside -1 to 25"}},
     };
+    cases.insert(cases.end(), fileCases.begin(), fileCases.end());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.why);
         test::TempDir dir;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <sstream>
 
@@ -13,11 +14,14 @@
 
 namespace vud::test {
 
-// Writes the demo into work/demo, makes it the working directory, and shows the window on it,
-// active.
-inline std::unique_ptr<CVudToolDlg> OpenDemoWindow(const TempDir& work, UserPrompts& prompts) {
+// Writes the demo into work/demo, changes it with `plant` when given, makes it the working
+// directory, and shows the window on it, active.
+inline std::unique_ptr<CVudToolDlg> OpenDemoWindow(
+    const TempDir& work, UserPrompts& prompts,
+    const std::function<void(const std::filesystem::path&)>& plant = {}) {
     std::ostringstream out, err;
     EXPECT_EQ(cli::RunCli({"demo", (work / "demo").string()}, out, err), 0) << err.str();
+    if (plant) plant(work / "demo");
     std::filesystem::current_path(work / "demo");
     auto dlg = std::make_unique<CVudToolDlg>(prompts);
     dlg->OnInitDialog();

@@ -55,6 +55,7 @@ const QStringList kMenuTexts = {
     QString(),
     QStringLiteral("Quick &Find…\tCtrl+F"),
     QStringLiteral("Data &Tables…\tCtrl+T"),
+    QStringLiteral("&Problems…\tF8"),
     QString(),
     QStringLiteral("&Exit"),
     QString(),
