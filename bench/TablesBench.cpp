@@ -95,6 +95,7 @@ struct Window {
     Window() {
         Folder();
         dlg.OnInitDialog();
+        dlg.WaitForIcons();
         dlg.OpenDataTables();
         grades = dlg.dataTables()->sheet(static_cast<int>(vud::TableKind::Grades));
         for (int c = 0; c < grades->model().columnCount(); ++c) {

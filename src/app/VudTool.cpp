@@ -49,6 +49,11 @@ bool CVudToolApp::RenderScreenshot(const QString& pngPath, int pageIndex) {
         QCoreApplication::sendEvent(page, &shown);
     }
     QCoreApplication::processEvents();
+    // The picture shows the icons, and the time to it counts their reading.
+    if (!dlg.IconsLoaded()) {
+        dlg.WaitForIcons();
+        QCoreApplication::processEvents();
+    }
     const bool ok = dlg.grab().save(pngPath, "PNG");
     dlg.hide();
     return ok;

@@ -132,6 +132,7 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
 }
 
 CVudToolDlg::~CVudToolDlg() {
+    if (iconThread_.joinable()) iconThread_.join();
     delete problemsWnd_;
     problemsWnd_ = nullptr;
     // The tables window keeps its layout and goes before the data it shows.
@@ -165,6 +166,8 @@ bool CVudToolDlg::LockDataFolder() {
 }
 
 void CVudToolDlg::OnInitDialog() {
+    // The icons are read while the window is built.
+    StartIconLoad();
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
     for (const PageEntry& entry : kPageList) {
         CPage* page = entry.create(prompts_, this);
@@ -195,9 +198,30 @@ void CVudToolDlg::OnInitDialog() {
     FitToScreen();
     // The strip lays out on resizes; the pages were added after the last one.
     sheets_.LayoutParent();
-    core_.Startup();
+    core_.Startup(/*iconsLater=*/true);
     RefreshTitle();
     unitsTimer_.start();
+}
+
+void CVudToolDlg::StartIconLoad() {
+    iconsPending_ = true;
+    iconThread_ = std::thread([this] {
+        core_.ReadIcons();
+        QMetaObject::invokeMethod(
+            this, [this] { FinishIconLoad(); }, Qt::QueuedConnection);
+    });
+}
+
+void CVudToolDlg::FinishIconLoad() {
+    if (!iconsPending_) return;
+    iconThread_.join();
+    iconsPending_ = false;
+    core_.FinishIcons();
+    ScheduleProblems();
+}
+
+void CVudToolDlg::WaitForIcons() {
+    FinishIconLoad();
 }
 
 QMenu* CVudToolDlg::ContextMenu() {
@@ -342,6 +366,7 @@ void CVudToolDlg::OpenFolder() {
         return;
     }
     if (!same) folderLock_ = std::move(lock);
+    WaitForIcons();
     core_.Restart();
     // The steps were made on the other folder's files.
     history_.Clear();

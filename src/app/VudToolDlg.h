@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include <QDialog>
@@ -63,8 +64,14 @@ public:
     // user chose to quit. Called before OnInitDialog.
     bool LockDataFolder();
     // Creates the tab strip and the pages, then starts the editor core (reads the data files
-    // of the working directory). Called once, before the window is shown.
+    // of the working directory). Called once, before the window is shown. The icon file is read
+    // on another thread meanwhile; the icons reach the pages in the event loop once read.
     void OnInitDialog();
+    // Whether the icons of this start-up have reached the pages (or the icon file could not be
+    // read and the user was told).
+    bool IconsLoaded() const { return !iconsPending_; }
+    // Waits for the icon file to be read and hands the icons to the pages now.
+    void WaitForIcons();
 
     // The File context menu (with the About item); built on first use and kept.
     QMenu* ContextMenu();
@@ -118,6 +125,9 @@ public:
     // What is wrong in the data held now, as last checked (renewed in the event loop's next turn
     // after every change, once every unit has been read).
     const std::vector<Problem>& problems() const { return problems_; }
+    // Reads the icon file on another thread; FinishIconLoad follows in the event loop.
+    void StartIconLoad();
+    void FinishIconLoad();
     // Checks the data again now: the list, the count in the title.
     void RenewProblems();
     // Shows where a problem lies: its unit made current when it is a unit's field, its page at
@@ -214,12 +224,14 @@ private:
     DataTablesWnd* tables_ = nullptr;  // a window of its own, deleted with this one
     ProblemsWnd* problemsWnd_ = nullptr;
     std::vector<Problem> problems_;
-    QTimer problemsTimer_;     // renews the problems
-    QTimer unitsTimer_;        // reads every unit once the window is up
-    QString coreTitle_;        // as the core last set it
-    bool ended_ = false;       // SaveAll has run; the window is ending
-    bool asking_ = false;      // the close question is open
-    bool unattended_ = false;  // the session is ending: nobody answers any more
+    QTimer problemsTimer_;       // renews the problems
+    QTimer unitsTimer_;          // reads every unit once the window is up
+    std::thread iconThread_;     // reads the icon file at start-up
+    bool iconsPending_ = false;  // read or being read, not yet handed to the pages
+    QString coreTitle_;          // as the core last set it
+    bool ended_ = false;         // SaveAll has run; the window is ending
+    bool asking_ = false;        // the close question is open
+    bool unattended_ = false;    // the session is ending: nobody answers any more
 };
 
 }  // namespace vud

@@ -351,7 +351,7 @@ bool EditorCore::HoldsUnsavedData() const {
            (currentUnit != -1 && unsaved(unitFile_, UnitFormat().Write(*characterRecord)));
 }
 
-void EditorCore::Startup() {
+void EditorCore::Startup(bool iconsLater) {
     if (!characterRecord) characterRecord = std::make_unique<CharacterRecord>();
     if (!menuTable) menuTable = std::make_unique<MenuTable>();
     if (!muaTable) muaTable = std::make_unique<MuaTable>();
@@ -377,15 +377,31 @@ void EditorCore::Startup() {
     if (unitFile_.base) unitFile_.base = UnitFormat().Write(*characterRecord);
     hooks_.ShowFirstSheet();
 
-    const std::string iconPath = ExistingCaseVariant(baseDirectory + IconFormat().fixedName());
-    const ReadReport icons = IconFormat().ReadFile(iconPath, spriteGroups);
-    const std::string iconName = std::filesystem::path(iconPath).filename().string();
-    iconFileRead_ = icons.opened;
-    if (!icons.opened) {
-        hooks_.ReportIconFileFailure(iconName, icons.openError);
+    iconFileRead_ = false;
+    if (iconsLater) return;
+    ReadIcons();
+    FinishIcons();
+}
+
+void EditorCore::ReadIcons() {
+    // The working directory, as start-up takes it for the base directory.
+    std::error_code ec;
+    std::string directory = std::filesystem::current_path(ec).string();
+    if (!ec && !directory.empty() && directory.back() != '/') directory += '/';
+    iconPath_ = ExistingCaseVariant((ec ? std::string{} : directory) + IconFormat().fixedName());
+    spriteGroups.loaderThreads = 1;
+    iconReport_ = IconFormat().ReadFile(iconPath_, spriteGroups);
+}
+
+void EditorCore::FinishIcons() {
+    const std::string iconName = std::filesystem::path(iconPath_).filename().string();
+    iconFileRead_ = iconReport_.opened;
+    if (!iconReport_.opened) {
+        hooks_.ReportIconFileFailure(iconName, iconReport_.openError);
     } else {
-        ShowReadReport(iconPath, icons, {});
+        ShowReadReport(iconPath_, iconReport_, {});
     }
+    iconReport_ = ReadReport{};
     // Without a file the list is empty, and the pages must let go of any list they held before.
     hooks_.HandIconsToPages();
 }

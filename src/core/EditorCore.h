@@ -17,6 +17,7 @@
 #include "data/FileIo.h"
 #include "data/MenuTable.h"
 #include "data/MuaTable.h"
+#include "data/ReadReport.h"
 #include "data/SpriteFile.h"
 
 namespace vud {
@@ -116,7 +117,14 @@ public:
     void SaveUnit();
     void SaveUnitAs();
     void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
-    void Startup();
+    // Reads the data files and binds the pages; the icon file too, unless iconsLater: then
+    // ReadIcons (on any thread, while nothing else touches spriteGroups; before or during
+    // Startup) and FinishIcons (on this thread, after Startup) complete the start-up.
+    void Startup(bool iconsLater = false);
+    // Reads the icon file of the working directory into spriteGroups, telling nobody.
+    void ReadIcons();
+    // Says what reading the icon file met, as start-up does, and hands the icons to the pages.
+    void FinishIcons();
     // Start-up again in the working directory as it is now (another data folder): the run's state
     // (current unit, names, backups, reports told) starts afresh.
     void Restart();
@@ -239,6 +247,8 @@ private:
     std::map<std::int32_t, HeldUnit> held_;
     bool allUnitsLoaded_ = false;
     bool iconFileRead_ = false;
+    std::string iconPath_;   // the icon file read by ReadIcons
+    ReadReport iconReport_;  // what reading it met
 };
 
 }  // namespace vud

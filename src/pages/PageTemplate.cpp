@@ -25,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -262,6 +263,12 @@ QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, const DialogUnits&
 }  // namespace
 
 QFont TemplateFont(const char* face, int pointSize) {
+    // Resolving a face asks the font database, which costs a few milliseconds a time; the pages
+    // share a few faces.
+    static std::map<std::pair<std::string, int>, QFont> resolvedFonts;
+    const auto key = std::make_pair(std::string(face), pointSize);
+    if (const auto found = resolvedFonts.find(key); found != resolvedFonts.end())
+        return found->second;
     std::string name = face;
     if (!name.empty() && name.front() == '@') name.erase(0, 1);  // vertical variant of a face
     for (const FaceMapping& m : kFaceMappings) {
@@ -273,6 +280,7 @@ QFont TemplateFont(const char* face, int pointSize) {
     // fallback the system picks. The face is resolved first (fontconfig maps "Times New Roman").
     const QString resolved = QFontInfo(font).family();
     font.setFamilies({resolved, QStringLiteral("NanumGothic")});
+    resolvedFonts.emplace(key, font);
     return font;
 }
 

@@ -403,6 +403,7 @@ TEST_F(DataTables, TheColumnsKeepTheirOrderAndHiddenColumnsForTheNextRun) {
 
     dlg = std::make_unique<CVudToolDlg>(prompts);
     dlg->OnInitDialog();
+    dlg->WaitForIcons();
     dlg->show();
     dlg->OpenDataTables();
     tables = dlg->dataTables();

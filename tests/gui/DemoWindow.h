@@ -25,6 +25,7 @@ inline std::unique_ptr<CVudToolDlg> OpenDemoWindow(
     std::filesystem::current_path(work / "demo");
     auto dlg = std::make_unique<CVudToolDlg>(prompts);
     dlg->OnInitDialog();
+    dlg->WaitForIcons();
     dlg->show();
     dlg->activateWindow();
     EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));

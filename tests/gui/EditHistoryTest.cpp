@@ -52,6 +52,7 @@ protected:
 
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
+        dlg->WaitForIcons();
         dlg->show();
         dlg->activateWindow();
         EXPECT_TRUE(QTest::qWaitForWindowActive(dlg.get()));

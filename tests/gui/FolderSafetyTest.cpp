@@ -44,6 +44,7 @@ protected:
     void Start() {
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
+        dlg->WaitForIcons();
         dlg->show();
     }
     FolderSnapshot Snapshot(bool age = false) const { return SnapshotOf(dir.path(), age); }

@@ -69,6 +69,7 @@ protected:
         test::WriteUnit(UnitFileTable[1], test::MakeRecord(1, 2222));
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
+        dlg->WaitForIcons();
         dlg->show();
         startMessages = prompts.messages;
         prompts.messages.clear();
@@ -119,6 +120,7 @@ protected:
         dlg.reset();
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
+        dlg->WaitForIcons();
         dlg->show();
     }
     // A change to each table, as the Button and Magic pages would make it: only changed files are
@@ -139,6 +141,48 @@ protected:
     QStringList startMessages;
     std::unique_ptr<CVudToolDlg> dlg;
 };
+
+TEST_F(MainWindow, TheIconsArriveInTheEventLoopAfterTheWindowIsUp) {
+    // No icon file: the message comes once the window runs.
+    dlg.reset();
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    EXPECT_FALSE(dlg->IconsLoaded());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg->IconsLoaded(); }));
+    EXPECT_EQ(prompts.messages.size(), 1);
+
+    dlg.reset();
+    prompts.messages.clear();
+    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F})};
+    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    CGradeSelFaceView& picker = *dlg->PageOf<CGradePro>()->facePicker();
+    EXPECT_EQ(picker.groupList(), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg->IconsLoaded(); }));
+    EXPECT_EQ(picker.groupList(), dlg->core().spriteGroups.firstGroup);
+    ASSERT_NE(picker.groupList(), nullptr);
+    EXPECT_EQ(picker.groupList()->frameCount, 3);
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(MainWindow, ClosingBeforeTheIconsArriveSavesAsAlways) {
+    dlg.reset();
+    std::vector<SpriteGroupImages> groups;
+    for (int g = 0; g < 20; ++g) groups.push_back(SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}));
+    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    dlg->OnInitDialog();
+    dlg->show();
+    TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("55"));
+    ASSERT_FALSE(dlg->IconsLoaded());
+    dlg->close();
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 55);
+    dlg.reset();
+}
 
 TEST_F(MainWindow, StartsOnUnitZeroWithTheCommonPageShown) {
     EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
@@ -387,6 +431,7 @@ TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
     {
         CVudToolDlg restarted(prompts);  // a new start in the same folder finds the edit
         restarted.OnInitDialog();
+        restarted.WaitForIcons();
         EXPECT_EQ(restarted.commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD)->text(),
                   QStringLiteral("77"));
     }

@@ -36,6 +36,7 @@ protected:
         EXPECT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
         dlg = std::make_unique<CVudToolDlg>(prompts);
         dlg->OnInitDialog();
+        dlg->WaitForIcons();
         dlg->show();
     }
     // Shows page i alone, as a click on its tab does.
