@@ -51,13 +51,16 @@ constexpr int kMainTemplateWidth = 530;
 constexpr int kMainTemplateHeight = 387;
 
 // One page of the main window: how it is made, how it is bound to its block, whether it takes the
-// icon list.
+// icon list; its template, and what binding it does to its block (a count set) for a page not
+// made yet.
 struct PageEntry {
     CPage* (*create)(UserPrompts& prompts, QWidget* parent);
     void (*bind)(CPage& page, EditorCore& core);
     bool editsUnit;  // bound to the record: re-bound on unit loads
     bool takesIcons;
     DataBlock block;
+    const PageTemplate& (*tmpl)();
+    void (*bindUnmade)(EditorCore& core);
 
     // A page class P with Bind(B*), bound to the block core.*Block of type B.
     template <typename P, auto Block>
@@ -66,10 +69,22 @@ struct PageEntry {
         return {
             [](UserPrompts& prompts, QWidget* parent) -> CPage* { return new P(prompts, parent); },
             [](CPage& page, EditorCore& core) { static_cast<P&>(page).Bind((core.*Block).get()); },
-            std::is_same_v<BlockPtr, CharacterRecord*>, takesIcons,
+            std::is_same_v<BlockPtr, CharacterRecord*>,
+            takesIcons,
             std::is_same_v<BlockPtr, CharacterRecord*> ? DataBlock::Unit
             : std::is_same_v<BlockPtr, MenuTable*>     ? DataBlock::Menu
-                                                       : DataBlock::Mua};
+                                                       : DataBlock::Mua,
+            []() -> const PageTemplate& {
+                if constexpr (requires { P::Layout(); })
+                    return P::Layout().tmpl;
+                else
+                    return P::Template();
+            },
+            [](EditorCore& core) {
+                if constexpr (requires { P::Layout(); }) {
+                    if (core.muaTable) P::SetCount(P::Layout(), *core.muaTable);
+                }
+            }};
     }
 };
 
@@ -129,6 +144,8 @@ CVudToolDlg::CVudToolDlg(UserPrompts& prompts, QWidget* parent)
     qApp->installEventFilter(this);
     // Keys typed after the focus moved start a step of their own.
     connect(qApp, &QApplication::focusChanged, this, [this] { history_.CloseTyping(); });
+    // The icon file of the working directory is read while the window is made and started.
+    StartIconLoad();
 }
 
 CVudToolDlg::~CVudToolDlg() {
@@ -145,6 +162,7 @@ CVudToolDlg::~CVudToolDlg() {
     // whatever their boxes report while they go reaches neither.
     disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     for (CPage* page : pages_) {
+        if (!page) continue;
         page->SetRecorder(nullptr);
         page->exchange().OnMarksUpdated(nullptr);
     }
@@ -166,34 +184,32 @@ bool CVudToolDlg::LockDataFolder() {
 }
 
 void CVudToolDlg::OnInitDialog() {
-    // The icons are read while the window is built.
-    StartIconLoad();
     sheets_.CreateStrip(this, palette().color(QPalette::Button));
-    for (const PageEntry& entry : kPageList) {
-        CPage* page = entry.create(prompts_, this);
-        page->SetRecorder(&history_);
-        page->exchange().OnMarksUpdated(
-            [this, page](bool marked) { sheets_.SetSheetMarked(page, marked); });
-        pages_.push_back(page);
+    // The first page now; the others when first shown or asked for, a stand-in in the tab strip
+    // until then.
+    for (std::size_t i = 0; i < std::size(kPageList); ++i) {
+        pages_.push_back(nullptr);
+        if (i == 0) {
+            standIns_.push_back(nullptr);
+            MakePage(0);
+        } else {
+            auto* standIn = new QWidget(this);
+            standIn->setWindowTitle(QString::fromUtf8(kPageList[i].tmpl().caption));
+            standIn->hide();
+            standIns_.push_back(standIn);
+        }
     }
-    const auto iconUses = [this](CGradeSelFaceView* picker) {
-        picker->SetIconUses(
-            [this](int icon) { return IconUsesText(icon); },
-            [this](int icon) { OpenQuickFind(QStringLiteral("icon:%1").arg(icon)); });
-    };
-    if (auto* grade = PageOf<CGradePro>()) iconUses(grade->facePicker());
-    if (auto* buttons = PageOf<CButtonPro>()) iconUses(buttons->facePicker());
-    if (auto* buttons = PageOf<CButtonPro>()) {
-        buttons->SetUsedBy([this](int button) { return UsedByText(button); },
-                           [this](int unit) {
-                               // Where the unit's lists are edited.
-                               if (BringUnit(unit)) sheets_.ShowSheet(levelPage());
-                           });
-    }
+    sheets_.SetSheetResolver([this](QWidget* sheet) -> QWidget* {
+        const auto found = std::find(standIns_.begin(), standIns_.end(), sheet);
+        return found == standIns_.end() || !sheet
+                   ? sheet
+                   : MakePage(std::size_t(found - standIns_.begin()));
+    });
     // The first size holds the largest page's template, as far as the screen allows; smaller
     // windows scroll the pages.
     QSize largest = size() - QSize(0, sheets_.GetStripRect(this).height());
-    for (const CPage* page : pages_) largest = largest.expandedTo(page->templateSize());
+    for (const PageEntry& entry : kPageList)
+        largest = largest.expandedTo(TemplatePixelSize(entry.tmpl()));
     resize(largest + QSize(0, sheets_.GetStripRect(this).height()));
     FitToScreen();
     // The strip lays out on resizes; the pages were added after the last one.
@@ -201,6 +217,50 @@ void CVudToolDlg::OnInitDialog() {
     core_.Startup(/*iconsLater=*/true);
     RefreshTitle();
     unitsTimer_.start();
+    // Icons read before start-up were waiting for it.
+    if (iconsRead_) FinishIconLoad();
+}
+
+CPage* CVudToolDlg::MakePage(std::size_t index) {
+    if (index >= pages_.size()) return nullptr;
+    if (pages_[index]) return pages_[index];
+    const PageEntry& entry = kPageList[index];
+    CPage* page = entry.create(prompts_, this);
+    pages_[index] = page;
+    page->SetRecorder(&history_);
+    page->exchange().OnMarksUpdated(
+        [this, page](bool marked) { sheets_.SetSheetMarked(page, marked); });
+    const auto iconUses = [this](CGradeSelFaceView* picker) {
+        picker->SetIconUses(
+            [this](int icon) { return IconUsesText(icon); },
+            [this](int icon) { OpenQuickFind(QStringLiteral("icon:%1").arg(icon)); });
+    };
+    if (auto* grade = dynamic_cast<CGradePro*>(page)) iconUses(grade->facePicker());
+    if (auto* buttons = dynamic_cast<CButtonPro*>(page)) {
+        iconUses(buttons->facePicker());
+        buttons->SetUsedBy([this](int button) { return UsedByText(button); },
+                           [this](int unit) {
+                               // Where the unit's lists are edited.
+                               if (BringUnit(unit)) sheets_.ShowSheet(levelPage());
+                           });
+    }
+    // In the stand-in's place: the same tab, the same size.
+    if (QWidget* standIn = standIns_[index]) {
+        page->setGeometry(standIn->geometry());
+        page->stackUnder(standIn);
+        standIns_[index] = nullptr;
+        delete standIn;
+    }
+    // Bound as start-up binds every page, with the icons when they are there.
+    if (core_.characterRecord) {
+        entry.bind(*page, core_);
+        if (entry.takesIcons && IconsLoaded()) page->SetIconGroups(core_.spriteGroups);
+    }
+    return page;
+}
+
+void CVudToolDlg::MakeAllPages() {
+    for (std::size_t i = 0; i < pages_.size(); ++i) MakePage(i);
 }
 
 void CVudToolDlg::StartIconLoad() {
@@ -213,7 +273,8 @@ void CVudToolDlg::StartIconLoad() {
 }
 
 void CVudToolDlg::FinishIconLoad() {
-    if (!iconsPending_) return;
+    // Before start-up, start-up finishes them.
+    if (!iconsPending_ || !core_.characterRecord) return;
     iconThread_.join();
     iconsPending_ = false;
     core_.FinishIcons();
@@ -317,7 +378,7 @@ void CVudToolDlg::OnCommand(int commandId) {
 
 void CVudToolDlg::FlushPendingEdits() {
     for (CPage* page : pages_) {
-        if (page->IsBound()) page->exchange().ApplyPending();
+        if (page && page->IsBound()) page->exchange().ApplyPending();
     }
 }
 
@@ -372,6 +433,7 @@ void CVudToolDlg::OpenFolder() {
     history_.Clear();
     if (tables_) {
         core_.LoadAllUnits();
+        MakeAllPages();
         tables_->TakeFacts(CollectFieldFacts(core_, pages_));
     }
     if (problemsWnd_ && problemsWnd_->isVisible()) core_.LoadAllUnits();
@@ -482,9 +544,8 @@ bool CVudToolDlg::event(QEvent* event) {
 }
 
 CPage* CVudToolDlg::page(int index) const {
-    return index >= 0 && static_cast<std::size_t>(index) < pages_.size()
-               ? pages_[static_cast<std::size_t>(index)]
-               : nullptr;
+    return index >= 0 ? const_cast<CVudToolDlg*>(this)->MakePage(static_cast<std::size_t>(index))
+                      : nullptr;
 }
 
 int CVudToolDlg::PageCount() {
@@ -493,6 +554,10 @@ int CVudToolDlg::PageCount() {
 
 CLevelPro* CVudToolDlg::levelPage() const {
     return PageOf<CLevelPro>();
+}
+
+CCommonPro* CVudToolDlg::commonPage() const {
+    return pages_.empty() ? nullptr : dynamic_cast<CCommonPro*>(pages_.front());
 }
 
 void CVudToolDlg::SwitchUnit(std::int32_t index) {
@@ -587,6 +652,7 @@ void CVudToolDlg::ShowChangedData(const std::vector<DataBlock>& blocks, int page
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         if (std::find(blocks.begin(), blocks.end(), kPageList[i].block) == blocks.end()) continue;
         CPage* page = pages_[i];
+        if (!page) continue;  // bound when it is made
         const std::vector<int> at =
             static_cast<int>(i) == pageIndex ? positions : page->Positions();
         kPageList[i].bind(*page, core_);
@@ -774,6 +840,7 @@ void CVudToolDlg::OpenDataTables() {
         core_.LoadAllUnits();
         // A window of its own beside this one, not kept above it.
         tables_ = new DataTablesWnd(core_, this);
+        MakeAllPages();
         tables_->TakeFacts(CollectFieldFacts(core_, pages_));
     }
     tables_->show();
@@ -794,13 +861,16 @@ void CVudToolDlg::EndTableEdit() {
 
 void CVudToolDlg::RebindUnitPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (kPageList[i].editsUnit) kPageList[i].bind(*pages_[i], core_);
+        if (kPageList[i].editsUnit && pages_[i]) kPageList[i].bind(*pages_[i], core_);
     }
 }
 
 void CVudToolDlg::BindPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        kPageList[i].bind(*pages_[i], core_);
+        if (pages_[i])
+            kPageList[i].bind(*pages_[i], core_);
+        else
+            kPageList[i].bindUnmade(core_);
     }
     if (CCommonPro* common = commonPage()) common->SetMainWindow(this);
 }
@@ -811,7 +881,7 @@ void CVudToolDlg::ShowFirstSheet() {
 
 void CVudToolDlg::HandIconsToPages() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        if (kPageList[i].takesIcons) pages_[i]->SetIconGroups(core_.spriteGroups);
+        if (kPageList[i].takesIcons && pages_[i]) pages_[i]->SetIconGroups(core_.spriteGroups);
     }
 }
 

@@ -3,6 +3,7 @@
 // core and answering its hooks, and mapping the user's commands (the File context menu, Ctrl+S,
 // closing the window) to the core's operations.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <thread>
@@ -63,9 +64,10 @@ public:
     // Locks the working directory for this editor; false when another editor holds it and the
     // user chose to quit. Called before OnInitDialog.
     bool LockDataFolder();
-    // Creates the tab strip and the pages, then starts the editor core (reads the data files
+    // Creates the tab strip and the first page, then starts the editor core (reads the data files
     // of the working directory). Called once, before the window is shown. The icon file is read
-    // on another thread meanwhile; the icons reach the pages in the event loop once read.
+    // on another thread from the window's construction on; the icons reach the pages in the event
+    // loop once read and start-up has run.
     void OnInitDialog();
     // Whether the icons of this start-up have reached the pages (or the icon file could not be
     // read and the user was told).
@@ -81,18 +83,27 @@ public:
     EditorCore& core() { return core_; }
     CSheetsDialog& sheets() { return sheets_; }
     EditHistory& history() { return history_; }
-    // The first page of class P, or null.
+    // The first page of class P (made now if it was not yet), or null.
     template <typename P>
     P* PageOf() const {
-        for (CPage* p : pages_) {
-            if (auto* page = dynamic_cast<P*>(p)) return page;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (CPage* p : pages_) {
+                if (auto* page = dynamic_cast<P*>(p)) return page;
+            }
+            if (pass == 0) const_cast<CVudToolDlg*>(this)->MakeAllPages();
         }
         return nullptr;
     }
-    CCommonPro* commonPage() const { return PageOf<CCommonPro>(); }
+    // The Common page, made with the window.
+    CCommonPro* commonPage() const;
     CLevelPro* levelPage() const;
-    // The pages in tab order, 0 = Common; null outside the list.
+    // The pages in tab order, 0 = Common (made now if it was not yet); null outside the list.
+    // The other pages are made when first shown or asked for.
     CPage* page(int index) const;
+    // Whether the page has been made.
+    bool PageMade(int index) const {
+        return index >= 0 && std::size_t(index) < pages_.size() && pages_[std::size_t(index)];
+    }
     // How many pages the window has (the length of its page list).
     static int PageCount();
 
@@ -125,6 +136,9 @@ public:
     // What is wrong in the data held now, as last checked (renewed in the event loop's next turn
     // after every change, once every unit has been read).
     const std::vector<Problem>& problems() const { return problems_; }
+    // Makes the page of kPageList[index] in its stand-in's place, bound; the page when it exists.
+    CPage* MakePage(std::size_t index);
+    void MakeAllPages();
     // Reads the icon file on another thread; FinishIconLoad follows in the event loop.
     void StartIconLoad();
     void FinishIconLoad();
@@ -215,7 +229,8 @@ private:
     EditorCore core_;
     EditHistory history_;
     CSheetsDialog sheets_;
-    std::vector<CPage*> pages_;  // children of the window, in tab order
+    std::vector<CPage*> pages_;       // children of the window, in tab order; null until made
+    std::vector<QWidget*> standIns_;  // the tab strip's sheets of pages not made yet
     QMenu* menu_ = nullptr;
     QAction* undoAction_ = nullptr;
     QAction* redoAction_ = nullptr;
@@ -228,10 +243,11 @@ private:
     QTimer unitsTimer_;          // reads every unit once the window is up
     std::thread iconThread_;     // reads the icon file at start-up
     bool iconsPending_ = false;  // read or being read, not yet handed to the pages
-    QString coreTitle_;          // as the core last set it
-    bool ended_ = false;         // SaveAll has run; the window is ending
-    bool asking_ = false;        // the close question is open
-    bool unattended_ = false;    // the session is ending: nobody answers any more
+    std::atomic<bool> iconsRead_ = false;
+    QString coreTitle_;        // as the core last set it
+    bool ended_ = false;       // SaveAll has run; the window is ending
+    bool asking_ = false;      // the close question is open
+    bool unattended_ = false;  // the session is ending: nobody answers any more
 };
 
 }  // namespace vud

@@ -389,7 +389,6 @@ void EditorCore::ReadIcons() {
     std::string directory = std::filesystem::current_path(ec).string();
     if (!ec && !directory.empty() && directory.back() != '/') directory += '/';
     iconPath_ = ExistingCaseVariant((ec ? std::string{} : directory) + IconFormat().fixedName());
-    spriteGroups.loaderThreads = 1;
     iconReport_ = IconFormat().ReadFile(iconPath_, spriteGroups);
 }
 

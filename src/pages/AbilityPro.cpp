@@ -42,6 +42,10 @@ const MuaTablePageLayout<E> kLayout{kTemplate, A::IDC_ABILITY_ID, &MuaTable::abi
 
 }  // namespace
 
+const MuaTablePageLayout<AbilityEntry>& CAbilityPro::Layout() {
+    return kLayout;
+}
+
 CAbilityPro::CAbilityPro(UserPrompts& prompts, QWidget* parent)
     : CMuaTablePro(kLayout, prompts, parent) {}
 

@@ -22,6 +22,8 @@ public:
     };
 
     CAbilityPro(UserPrompts& prompts, QWidget* parent);
+    // The page's layout, known before any page is made.
+    static const MuaTablePageLayout<AbilityEntry>& Layout();
 };
 
 }  // namespace vud

@@ -162,6 +162,10 @@ private:
 
 }  // namespace
 
+const PageTemplate& CButtonPro::Template() {
+    return kTemplate;
+}
+
 CButtonPro::CButtonPro(UserPrompts& prompts, QWidget* parent)
     : CPage(kTemplate, prompts, parent),
       buttons_(

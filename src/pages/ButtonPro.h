@@ -72,6 +72,8 @@ public:
     static constexpr QPoint kIconPosition{50, 400};
 
     CButtonPro(UserPrompts& prompts, QWidget* parent);
+    // The page's template, known before any page is made.
+    static const PageTemplate& Template();
 
     void Bind(MenuTable* table);
     // The header and button `current` into the boxes and lists.

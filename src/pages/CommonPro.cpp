@@ -93,6 +93,10 @@ constexpr int kReservedOrder[] = {0, 1, 2, 9, 10, 11, 12, 13, 14, 15, 3, 4, 5, 6
 
 }  // namespace
 
+const PageTemplate& CCommonPro::Template() {
+    return kTemplate;
+}
+
 CCommonPro::CCommonPro(UserPrompts& prompts, QWidget* parent) : CPage(kTemplate, prompts, parent) {
     const auto record = [this] { return record_; };
     // The two connected name boxes follow the name, before any integer box, so a bad integer

@@ -44,6 +44,8 @@ public:
                                                          1016, 1017, 1018, 1019};
 
     CCommonPro(UserPrompts& prompts, QWidget* parent);
+    // The page's template, known before any page is made.
+    static const PageTemplate& Template();
 
     void Bind(CharacterRecord* record);
     void SetMainWindow(UnitSwitcher* mainWindow) { mainWindow_ = mainWindow; }

@@ -103,6 +103,10 @@ constexpr char kNameTooLongMessage[] = "\"%1\" 화일 이름이 너무 길어요
 
 }  // namespace
 
+const PageTemplate& CGradePro::Template() {
+    return kTemplate;
+}
+
 CGradePro::CGradePro(UserPrompts& prompts, QWidget* parent)
     : CPage(kTemplate, prompts, parent),
       grades_(

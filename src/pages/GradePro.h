@@ -65,6 +65,8 @@ public:
     };
 
     CGradePro(UserPrompts& prompts, QWidget* parent);
+    // The page's template, known before any page is made.
+    static const PageTemplate& Template();
 
     void Bind(CharacterRecord* record);
     void ShowGrade();

@@ -76,6 +76,10 @@ constexpr Bonus kBonuses[] = {
 
 }  // namespace
 
+const PageTemplate& CLevelPro::Template() {
+    return kTemplate;
+}
+
 CLevelPro::CLevelPro(UserPrompts& prompts, QWidget* parent)
     : CPage(kTemplate, prompts, parent),
       levels_(

@@ -39,6 +39,8 @@ public:
     };
 
     CLevelPro(UserPrompts& prompts, QWidget* parent);
+    // The page's template, known before any page is made.
+    static const PageTemplate& Template();
 
     void Bind(CharacterRecord* record);
     void ShowCurrentLevel();

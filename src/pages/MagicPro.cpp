@@ -42,6 +42,10 @@ const MuaTablePageLayout<E> kLayout{kTemplate, M::IDC_MAGIC_ID, &MuaTable::magic
 
 }  // namespace
 
+const MuaTablePageLayout<MagicEntry>& CMagicPro::Layout() {
+    return kLayout;
+}
+
 CMagicPro::CMagicPro(UserPrompts& prompts, QWidget* parent)
     : CMuaTablePro(kLayout, prompts, parent) {}
 

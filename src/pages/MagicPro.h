@@ -21,6 +21,8 @@ public:
     };
 
     CMagicPro(UserPrompts& prompts, QWidget* parent);
+    // The page's layout, known before any page is made.
+    static const MuaTablePageLayout<MagicEntry>& Layout();
 };
 
 }  // namespace vud

@@ -23,6 +23,14 @@ CMuaTablePro<Entry>::CMuaTablePro(const MuaTablePageLayout<Entry>& layout, UserP
 }
 
 template <typename Entry>
+void CMuaTablePro<Entry>::SetCount(const MuaTablePageLayout<Entry>& layout, MuaTable& table) {
+    for (const ControlTemplate& control : layout.tmpl.controls) {
+        if (control.id == layout.listId)
+            table.*layout.count = static_cast<std::int32_t>(control.items.size());
+    }
+}
+
+template <typename Entry>
 void CMuaTablePro<Entry>::Bind(MuaTable* table) {
     auto* list = Control<QComboBox>(layout_.listId);
     if (static_cast<std::size_t>(list->count()) > layout_.entries(*table).size()) {

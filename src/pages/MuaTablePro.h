@@ -29,6 +29,9 @@ public:
 
     void Bind(MuaTable* table);
     bool IsBound() const override { return table_ != nullptr; }
+    // What binding a page of this layout sets the table's count to, without a page: the length
+    // of its list.
+    static void SetCount(const MuaTablePageLayout<Entry>& layout, MuaTable& table);
     // The index of the entry shown.
     int current() const { return current_; }
 

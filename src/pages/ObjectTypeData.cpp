@@ -101,6 +101,10 @@ const MuaTablePageLayout<R> kLayout{kTemplate, O::IDC_SELECT_OBJECT, &MuaTable::
 
 }  // namespace
 
+const MuaTablePageLayout<ObjectTypeRecord>& CObjectTypeData::Layout() {
+    return kLayout;
+}
+
 CObjectTypeData::CObjectTypeData(UserPrompts& prompts, QWidget* parent)
     : CMuaTablePro(kLayout, prompts, parent) {
     OnInitDialog();

@@ -23,6 +23,8 @@ public:
                                                                  1023, 1024, 1026};
 
     CObjectTypeData(UserPrompts& prompts, QWidget* parent);
+    // The page's layout, known before any page is made.
+    static const MuaTablePageLayout<ObjectTypeRecord>& Layout();
 
     // Run once when the page is created.
     void OnInitDialog();

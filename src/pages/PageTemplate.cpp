@@ -304,6 +304,11 @@ QRect DialogUnits::Rect(int x, int y, int w, int h) const {
     return QRect(X(x), Y(y), X(w), Y(h));
 }
 
+QSize TemplatePixelSize(const PageTemplate& tmpl) {
+    const DialogUnits du(TemplateFont(tmpl.fontFace, tmpl.fontPointSize));
+    return QSize(du.X(tmpl.width), du.Y(tmpl.height));
+}
+
 void BuildPage(QWidget& page, const PageTemplate& tmpl) {
     page.setFont(TemplateFont(tmpl.fontFace, tmpl.fontPointSize));
     page.setWindowTitle(QString::fromUtf8(tmpl.caption));

@@ -74,6 +74,9 @@ private:
     int baseHeight_;  // character height in pixels
 };
 
+// The size in pixels of a page built from the template (its dialog units in its font).
+QSize TemplatePixelSize(const PageTemplate& tmpl);
+
 // Creates the template's controls on page (font, size, controls in table order, which is also
 // the tab order and the stacking order).
 void BuildPage(QWidget& page, const PageTemplate& tmpl);

@@ -38,6 +38,10 @@ const MuaTablePageLayout<E> kLayout{kTemplate, U::IDC_UPGRADE_ID, &MuaTable::upg
 
 }  // namespace
 
+const MuaTablePageLayout<UpgradeEntry>& CUpgradePro::Layout() {
+    return kLayout;
+}
+
 CUpgradePro::CUpgradePro(UserPrompts& prompts, QWidget* parent)
     : CMuaTablePro(kLayout, prompts, parent) {}
 

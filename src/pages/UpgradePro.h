@@ -22,6 +22,8 @@ public:
     };
 
     CUpgradePro(UserPrompts& prompts, QWidget* parent);
+    // The page's layout, known before any page is made.
+    static const MuaTablePageLayout<UpgradeEntry>& Layout();
 };
 
 }  // namespace vud

@@ -338,6 +338,7 @@ void CSheetsWnd::SetSheetMarked(QWidget* sheet, bool marked) {
 }
 
 void CSheetsWnd::ShowSheet(QWidget* sheet) {
+    if (sheet && resolve_) sheet = resolve_(sheet);
     if (!sheet) return;
     ActivateSheet(sheet);
     ScrollTabIntoView(sheet);
@@ -448,6 +449,7 @@ void CSheetsWnd::OnLButtonDown(QPoint point) {
 }
 
 void CSheetsWnd::ActivateSheet(QWidget* sheet) {
+    if (resolve_) sheet = resolve_(sheet);
     QWidget* active = GetActiveSheet();
     if (sheet == active) return;
     sheet->show();

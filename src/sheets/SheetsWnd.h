@@ -19,6 +19,7 @@
 #include <QRect>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 class QFontMetrics;
@@ -66,6 +67,11 @@ public:
     bool SheetMarked(QWidget* sheet) const;
     // Shows the sheet as a click on its tab does, with its tab scrolled into view.
     void ShowSheet(QWidget* sheet);
+    // Asked for the sheet to show in place of one about to be shown (a sheet that stands for
+    // another made when first shown may put that one in its place and return it).
+    void SetSheetResolver(std::function<QWidget*(QWidget*)> resolve) {
+        resolve_ = std::move(resolve);
+    }
     virtual QWidget* GetNextSheet();
     virtual QWidget* GetFirstSheet();
     // Creates the strip window along the bottom of parent and starts watching parent. Fails on a
@@ -118,6 +124,7 @@ private:
 
     QPointer<QWidget> parent_;
     std::vector<QPointer<QWidget>> markedSheets_;
+    std::function<QWidget*(QWidget*)> resolve_;
     int scrollOffset_ = 0;
     int totalTabWidth_ = 0;
     QFont font_;

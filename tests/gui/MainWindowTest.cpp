@@ -184,6 +184,59 @@ TEST_F(MainWindow, ClosingBeforeTheIconsArriveSavesAsAlways) {
     dlg.reset();
 }
 
+TEST_F(MainWindow, PagesAreMadeWhenFirstShownInTheirTabsPlace) {
+    // Only the Common page is made at start-up; the tables' counts are set as binding the pages
+    // sets them, and nothing is left to save.
+    for (int i = 1; i < CVudToolDlg::PageCount(); ++i) EXPECT_FALSE(dlg->PageMade(i)) << i;
+    const MuaTable& mua = *dlg->core().muaTable;
+    EXPECT_EQ(mua.magicCount, kMagicNameCount);
+    EXPECT_EQ(mua.upgradeCount, kUpgradeNameCount);
+    EXPECT_EQ(mua.abilityCount, kAbilityNameCount);
+    EXPECT_EQ(mua.objectTypeCount, kCharacterIdCount);
+    EXPECT_FALSE(dlg->core().HoldsUnsavedData());
+    QStringList names;
+    for (QWidget* s = dlg->sheets().GetFirstSheet(); s; s = dlg->sheets().GetNextSheet())
+        names << dlg->sheets().GetSheetName(s);
+
+    // A click on each tab makes the page in the tab's place, bound, at its template's size.
+    for (int i = 1; i < CVudToolDlg::PageCount(); ++i) {
+        SCOPED_TRACE(i);
+        ClickTab(i);
+        ASSERT_TRUE(dlg->PageMade(i));
+        CPage* page = dlg->page(i);
+        EXPECT_TRUE(page->isVisible());
+        EXPECT_TRUE(page->IsBound());
+        EXPECT_EQ(dlg->sheets().Tabs()[static_cast<std::size_t>(i)].sheet, page);
+        EXPECT_EQ(page->geometry(), dlg->commonPage()->geometry());
+    }
+    QStringList after;
+    for (QWidget* s = dlg->sheets().GetFirstSheet(); s; s = dlg->sheets().GetNextSheet())
+        after << dlg->sheets().GetSheetName(s);
+    EXPECT_EQ(after, names);
+    EXPECT_EQ(dlg->PageOf<CMagicPro>()->Control<QComboBox>(CMagicPro::IDC_MAGIC_ID)->count(),
+              kMagicNameCount);
+    EXPECT_EQ(dlg->PageOf<CObjectTypeData>()
+                  ->Control<QComboBox>(CObjectTypeData::IDC_SELECT_OBJECT)
+                  ->count(),
+              kCharacterIdCount);
+    EXPECT_EQ(mua.magicCount, kMagicNameCount);
+    EXPECT_FALSE(dlg->core().HoldsUnsavedData());
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+TEST_F(MainWindow, ATemplatesSizeIsKnownBeforeItsPageIsMade) {
+    // The first window size is worked out from the templates before the pages are made.
+    const PageTemplate* templates[] = {&CCommonPro::Template(),         &CGradePro::Template(),
+                                       &CLevelPro::Template(),          &CMagicPro::Layout().tmpl,
+                                       &CUpgradePro::Layout().tmpl,     &CAbilityPro::Layout().tmpl,
+                                       &CObjectTypeData::Layout().tmpl, &CButtonPro::Template()};
+    for (int i = 0; i < CVudToolDlg::PageCount(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(TemplatePixelSize(*templates[i]), dlg->page(i)->templateSize());
+        EXPECT_EQ(dlg->page(i)->windowTitle(), QString::fromUtf8(templates[i]->caption));
+    }
+}
+
 TEST_F(MainWindow, StartsOnUnitZeroWithTheCommonPageShown) {
     EXPECT_EQ(dlg->windowTitle(), WindowTitle(QStringLiteral("H_Peasant.vud")));
     EXPECT_EQ(CommonEdit(CCommonPro::IDC_POWER_GAGE)->text(), QStringLiteral("1111"));
