@@ -3,7 +3,8 @@
 // BM_LoadSpriteFile: read, decode and pack an icon file of 5000 icons of 32 x 32 (25 groups of
 // 200 `vudcli demo` style icons); /0 as the editor loads it (groups packed on every core, up to
 // four), /1 on one thread. Bytes are the decoded pixels (2 bytes each, 10.24 MB): the rate is
-// that of decoded pixels per second of wall time. Freeing the list afterwards is not timed.
+// that of decoded pixels per second of wall time. Freeing the list afterwards is not timed. The
+// counter held_bytes_per_icon is the heap the loaded list holds, per icon.
 // References in the same run: BM_ReadIconFile reads the same file's bytes (the file system's part),
 // BM_MemcpyDecoded copies as many bytes as the decoded pixels (a memory copy of the same bytes).
 // The parts of loading, on the same icons and with the same bytes: BM_PackSpriteFrames decodes and
@@ -25,6 +26,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
@@ -163,18 +165,32 @@ int CellY(int i) {
 constexpr std::int64_t kLargeFileIcons = 5000;
 constexpr std::int64_t kDecodedBytes = kLargeFileIcons * kIconSide * kIconSide * 2;
 
+// The bytes the allocator has handed out and not taken back.
+std::size_t HeapInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
 void BM_LoadSpriteFile(benchmark::State& state) {
     const std::filesystem::path path = LargeIconFile();
+    std::size_t held = 0;
     for (auto _ : state) {
+        state.PauseTiming();
+        const std::size_t before = HeapInUse();
+        state.ResumeTiming();
         auto list = std::make_unique<vud::SpriteGroupList>();
         list->loaderThreads = static_cast<int>(state.range(0));
         vud::ReadReport report = list->LoadSpriteFile(path);
         benchmark::DoNotOptimize(list->lastGroup);
         if (!report.clean()) state.SkipWithError("icon file did not load cleanly");
         state.PauseTiming();
+        held = HeapInUse() - before;
         list.reset();
         state.ResumeTiming();
     }
+    // What the loaded icons hold, per icon (the frames, their packed pixels, the groups).
+    state.counters["held_bytes_per_icon"] =
+        static_cast<double>(held) / static_cast<double>(kLargeFileIcons);
     state.SetItemsProcessed(state.iterations() * kLargeFileIcons);
     state.SetBytesProcessed(state.iterations() * kDecodedBytes);
 }

@@ -1,5 +1,6 @@
 // Writes an icon file of many icons for the start-up comparison: groups of 200 icons of 32 x 32 in
-// the style of `vudcli demo` (the icon benchmark's large file).
+// the style of `vudcli demo` (the icon benchmark's large file). Past 40,000 icons the file has
+// more groups than the editor reads.
 //
 //   write_icon_file COUNT FILE.ure
 
@@ -14,8 +15,9 @@
 
 int main(int argc, char** argv) {
     const int count = argc == 3 ? std::atoi(argv[1]) : 0;
-    if (count <= 0 || count > 200 * 200) {
-        std::fputs("usage: write_icon_file COUNT FILE.ure (COUNT from 1 to 40000)\n", stderr);
+    // Up to 250 groups: the editor reads the first 200 (40,000 icons) and says so.
+    if (count <= 0 || count > 250 * 200) {
+        std::fputs("usage: write_icon_file COUNT FILE.ure (COUNT from 1 to 50000)\n", stderr);
         return 2;
     }
     std::vector<vud::SpriteGroupImages> groups;

@@ -1,9 +1,14 @@
 #!/usr/bin/env bash
 # Start-up of the editor against an empty Qt dialog of the same size doing the same: start, show
 # the window, paint it into a PNG, exit (offscreen). The editor runs on the demo working directory
-# with an icon file of 5000 icons of 32 x 32; the two programs run in turn, after one warm-up run
-# each. Prints the wall time and the peak memory (maximum resident set) of each as median, minimum
-# and maximum, and the ratios editor / reference pair by pair (median, minimum, maximum).
+# with an icon file of 5000 icons of 32 x 32, and ends once the icons are read and painted; the two
+# programs run in turn, after one warm-up run each. Prints the wall time and the peak memory
+# (maximum resident set) of each as median, minimum and maximum, and the ratios editor / reference
+# pair by pair (median, minimum, maximum).
+# Then the first painted window with a large icon file: the editor with --before-icons (the
+# picture as the window first shows, the program ended without waiting for the icons) on the demo
+# with an icon file of 40,000 icons (the most an icon file holds), against the same on the demo's
+# own 292 icons.
 #
 #   scripts/startup-bench.sh [RUNS] [BUILD_DIR]     (default: 11 runs of each, build/)
 #
@@ -65,3 +70,22 @@ echo "ratio      wall:     $(stats '$1/$3')"
 echo "editor     peak MiB: $(stats '$2/1024')"
 echo "reference  peak MiB: $(stats '$4/1024')"
 echo "ratio      peak:     $(stats '$2/$4')"
+
+# The first painted window: 40,000 icons against the demo's own.
+"$build/src/cli/vudcli" demo "$work/small" >/dev/null
+cp -r "$work/small" "$work/large"
+"$build/bench/write_icon_file" 40000 "$work/large/MenuIcon.ure"
+large=("$build/vudtool" --screenshot "$work/large.png" --before-icons "$work/large")
+small=("$build/vudtool" --screenshot "$work/small.png" --before-icons "$work/small")
+"${large[@]}"
+"${small[@]}"
+: >"$work/runs"
+for ((i = 0; i < runs; i++)); do
+  read -r et em < <(measure "${large[@]}")
+  read -r rt rm < <(measure "${small[@]}")
+  echo "$et $em $rt $rm" >>"$work/runs"
+done
+echo "first painted window, icons read after it: 40,000 icons against the demo's 292"
+echo "40,000     wall s:   $(stats '$1')"
+echo "292        wall s:   $(stats '$3')"
+echo "ratio      wall:     $(stats '$1/$3')"

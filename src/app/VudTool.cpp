@@ -1,5 +1,8 @@
 #include "app/VudTool.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -36,7 +39,7 @@ bool CVudToolApp::InitInstance() {
     return false;
 }
 
-bool CVudToolApp::RenderScreenshot(const QString& pngPath, int pageIndex) {
+bool CVudToolApp::RenderScreenshot(const QString& pngPath, int pageIndex, bool withIcons) {
     ConsolePrompts prompts;
     CVudToolDlg dlg(prompts);
     dlg.OnInitDialog();
@@ -50,11 +53,17 @@ bool CVudToolApp::RenderScreenshot(const QString& pngPath, int pageIndex) {
     }
     QCoreApplication::processEvents();
     // The picture shows the icons, and the time to it counts their reading.
-    if (!dlg.IconsLoaded()) {
+    if (withIcons && !dlg.IconsLoaded()) {
         dlg.WaitForIcons();
         QCoreApplication::processEvents();
     }
     const bool ok = dlg.grab().save(pngPath, "PNG");
+    if (ok && !dlg.IconsLoaded()) {
+        // Nothing is saved by a picture's run: the icon file is left unread rather than waited
+        // for.
+        std::fflush(nullptr);
+        std::_Exit(0);
+    }
     dlg.hide();
     return ok;
 }

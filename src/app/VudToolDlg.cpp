@@ -266,7 +266,9 @@ void CVudToolDlg::MakeAllPages() {
 void CVudToolDlg::StartIconLoad() {
     iconsPending_ = true;
     iconThread_ = std::thread([this] {
-        core_.ReadIcons();
+        // On this thread alone: the window's thread keeps a core of its own.
+        core_.ReadIcons(1);
+        iconsRead_ = true;
         QMetaObject::invokeMethod(
             this, [this] { FinishIconLoad(); }, Qt::QueuedConnection);
     });

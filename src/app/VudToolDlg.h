@@ -72,6 +72,8 @@ public:
     // Whether the icons of this start-up have reached the pages (or the icon file could not be
     // read and the user was told).
     bool IconsLoaded() const { return !iconsPending_; }
+    // Whether the icon file has been read (the icons may not have reached the pages yet).
+    bool IconsRead() const { return iconsRead_; }
     // Waits for the icon file to be read and hands the icons to the pages now.
     void WaitForIcons();
 

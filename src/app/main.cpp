@@ -34,6 +34,8 @@ constexpr char kUsage[] =
     "                     main window to FILE and end without saving anything\n"
     "  --page N           with --screenshot: show the page of the Nth tab, counted from 0\n"
     "                     (0 = Common)\n"
+    "  --before-icons     with --screenshot: take the picture as the window first shows,\n"
+    "                     without waiting for the icon file to be read, and end at once\n"
     "  --help             show this help and exit\n"
     "  --version          show the version and exit\n";
 
@@ -57,6 +59,7 @@ int main(int argc, char** argv) {
     std::string screenshot;
     bool chooseFolder = false;
     int page = 0;
+    bool beforeIcons = false;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help" || arg == "-h") {
@@ -69,6 +72,10 @@ int main(int argc, char** argv) {
         }
         if (arg == "--choose-folder") {
             chooseFolder = true;
+            continue;
+        }
+        if (arg == "--before-icons") {
+            beforeIcons = true;
             continue;
         }
         if (arg == "--screenshot" || arg == "--page") {
@@ -129,7 +136,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/vudtool.png")));
     vud::CVudToolApp vudTool;
     if (!screenshot.empty()) {
-        if (!vudTool.RenderScreenshot(QString::fromLocal8Bit(screenshot.c_str()), page)) {
+        if (!vudTool.RenderScreenshot(QString::fromLocal8Bit(screenshot.c_str()), page,
+                                      !beforeIcons)) {
             return Fail("cannot write " + screenshot);
         }
         return 0;

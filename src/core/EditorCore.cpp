@@ -383,13 +383,15 @@ void EditorCore::Startup(bool iconsLater) {
     FinishIcons();
 }
 
-void EditorCore::ReadIcons() {
+void EditorCore::ReadIcons(int threads) {
     // The working directory, as start-up takes it for the base directory.
     std::error_code ec;
     std::string directory = std::filesystem::current_path(ec).string();
     if (!ec && !directory.empty() && directory.back() != '/') directory += '/';
     iconPath_ = ExistingCaseVariant((ec ? std::string{} : directory) + IconFormat().fixedName());
+    spriteGroups.loaderThreads = threads;
     iconReport_ = IconFormat().ReadFile(iconPath_, spriteGroups);
+    spriteGroups.loaderThreads = 0;
 }
 
 void EditorCore::FinishIcons() {

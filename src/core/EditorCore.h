@@ -121,8 +121,9 @@ public:
     // ReadIcons (on any thread, while nothing else touches spriteGroups; before or during
     // Startup) and FinishIcons (on this thread, after Startup) complete the start-up.
     void Startup(bool iconsLater = false);
-    // Reads the icon file of the working directory into spriteGroups, telling nobody.
-    void ReadIcons();
+    // Reads the icon file of the working directory into spriteGroups, telling nobody; on
+    // `threads` threads (0: as many as the machine has cores, up to four).
+    void ReadIcons(int threads = 0);
     // Says what reading the icon file met, as start-up does, and hands the icons to the pages.
     void FinishIcons();
     // Start-up again in the working directory as it is now (another data folder): the run's state

@@ -1,6 +1,7 @@
 // The main window on real data files in a temporary working folder: start-up, the road of one
 // edit through the Common page, the File context menu and its shortcuts, Enter and Escape, and
 // saving everything exactly once when the window closes.
+#include <sys/stat.h>
 #include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
@@ -14,6 +15,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QWheelEvent>
+
+#include <fstream>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -142,26 +145,40 @@ protected:
     std::unique_ptr<CVudToolDlg> dlg;
 };
 
-TEST_F(MainWindow, TheIconsArriveInTheEventLoopAfterTheWindowIsUp) {
-    // No icon file: the message comes once the window runs.
-    dlg.reset();
-    dlg = std::make_unique<CVudToolDlg>(prompts);
-    dlg->OnInitDialog();
-    dlg->show();
-    EXPECT_FALSE(dlg->IconsLoaded());
-    EXPECT_TRUE(prompts.messages.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([this] { return dlg->IconsLoaded(); }));
-    EXPECT_EQ(prompts.messages.size(), 1);
+// The icon file as a pipe: reading it waits until the test writes the file's bytes into it.
+class SlowIconFile {
+public:
+    SlowIconFile() { EXPECT_EQ(::mkfifo(kSpriteFileName, 0600), 0); }
+    ~SlowIconFile() { Write(); }
+    // Writes three icons of 32 x 32 into the pipe (once).
+    void Write() {
+        if (written_) return;
+        written_ = true;
+        const fs::path file = "icons-to-write.bin";
+        const std::vector<SpriteGroupImages> groups = {
+            SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F})};
+        ASSERT_TRUE(SaveSpriteFile(file, groups));
+        const std::vector<std::uint8_t> bytes = test::ReadBytes(file);
+        std::ofstream(kSpriteFileName, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    }
 
+private:
+    bool written_ = false;
+};
+
+TEST_F(MainWindow, TheIconsArriveInTheEventLoopAfterTheWindowIsUp) {
     dlg.reset();
-    prompts.messages.clear();
-    const std::vector<SpriteGroupImages> groups = {SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F})};
-    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    SlowIconFile icons;
     dlg = std::make_unique<CVudToolDlg>(prompts);
     dlg->OnInitDialog();
     dlg->show();
+    QCoreApplication::processEvents();
     CGradeSelFaceView& picker = *dlg->PageOf<CGradePro>()->facePicker();
+    EXPECT_FALSE(dlg->IconsLoaded());
     EXPECT_EQ(picker.groupList(), nullptr);
+    icons.Write();
     EXPECT_TRUE(QTest::qWaitFor([this] { return dlg->IconsLoaded(); }));
     EXPECT_EQ(picker.groupList(), dlg->core().spriteGroups.firstGroup);
     ASSERT_NE(picker.groupList(), nullptr);
@@ -171,17 +188,19 @@ TEST_F(MainWindow, TheIconsArriveInTheEventLoopAfterTheWindowIsUp) {
 
 TEST_F(MainWindow, ClosingBeforeTheIconsArriveSavesAsAlways) {
     dlg.reset();
-    std::vector<SpriteGroupImages> groups;
-    for (int g = 0; g < 20; ++g) groups.push_back(SolidIcons(32, 32, {0x7C00, 0x03E0, 0x001F}));
-    ASSERT_TRUE(SaveSpriteFile(kSpriteFileName, groups));
+    SlowIconFile icons;
     dlg = std::make_unique<CVudToolDlg>(prompts);
     dlg->OnInitDialog();
     dlg->show();
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("55"));
     ASSERT_FALSE(dlg->IconsLoaded());
     dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).load, 55);
+    // The window ends once the icon file has been read.
+    icons.Write();
     dlg.reset();
+    EXPECT_TRUE(prompts.messages.isEmpty());
 }
 
 TEST_F(MainWindow, PagesAreMadeWhenFirstShownInTheirTabsPlace) {

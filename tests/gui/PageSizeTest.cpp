@@ -9,10 +9,12 @@
 #include <QStyleOptionFrame>
 #include <fstream>
 #include <memory>
+#include <sstream>
 
 #include "GuiTestSupport.h"
 #include "IconTestSupport.h"
 #include "app/VudToolDlg.h"
+#include "cli/Cli.h"
 #include "core/GameNames.h"
 #include "data/SpriteWriter.h"
 #include "icons/GradeSelFaceView.h"
@@ -210,6 +212,40 @@ TEST(FirstWindowSize, HoldsTheLargestTemplateWhereTheScreenAllows) {
             EXPECT_LE(shot.width(), c.width);
             EXPECT_LE(shot.height(), c.height);
         }
+    }
+}
+
+// The picture of the Button page shows button 1's icon: the run ends once the icons are read.
+// With --before-icons it ends as soon as the window is painted, icons or not.
+TEST(Screenshot, WaitsForTheIconsUnlessToldNotTo) {
+    TempDir dir;
+    std::ostringstream out, err;
+    ASSERT_EQ(cli::RunCli({"demo", (dir / "demo").string()}, out, err), 0);
+    // Button 1 uses icon 2: green here.
+    const std::vector<SpriteGroupImages> groups = {
+        SolidIcons(32, 32, {0x7C00, 0x7C00, 0x03E0, 0x7C00})};
+    ASSERT_TRUE(SaveSpriteFile(dir / "demo" / kSpriteFileName, groups));
+    for (const bool before : {false, true}) {
+        SCOPED_TRACE(before);
+        const QString png = QString::fromStdString((dir / "shot.png").string());
+        QStringList args = {QStringLiteral("--screenshot"), png, QStringLiteral("--page"),
+                            QStringLiteral("7")};
+        if (before) args << QStringLiteral("--before-icons");
+        args << QString::fromStdString((dir / "demo").string());
+        QProcess vudtool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        vudtool.setProcessEnvironment(env);
+        vudtool.start(QStringLiteral(VUDTOOL_PATH), args);
+        ASSERT_TRUE(vudtool.waitForFinished(20000));
+        ASSERT_EQ(vudtool.exitCode(), 0) << vudtool.readAllStandardError().toStdString();
+        const QImage shot(png);
+        ASSERT_FALSE(shot.isNull());
+        if (!before) {
+            const QPoint icon = CButtonPro::kIconPosition + QPoint(10, 10);
+            EXPECT_EQ(shot.pixel(icon) & 0xFFFFFF, Shown555(0x03E0) & 0xFFFFFF);
+        }
+        std::filesystem::remove(dir / "shot.png");
     }
 }
 
