@@ -21,9 +21,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (count > 200 * 200)
-        std::fputs("write_icon_file: an icon file holds at most 40000 icons (200 groups of 200); "
-                   "the file has 40000\n",
-                   stderr);
+        std::fputs(
+            "write_icon_file: an icon file holds at most 40000 icons (200 groups of 200); "
+            "the file has 40000\n",
+            stderr);
     std::vector<vud::SpriteGroupImages> groups;
     for (int first = 0, g = 0; first < count; first += 200, ++g)
         groups.push_back(vud::cli::MakeDemoIconGroup(32, 32, std::min(200, count - first), first, g,
