@@ -30,6 +30,7 @@
 #include <string>
 #include <thread>
 
+#include "WindowBench.h"
 #include "app/VudToolDlg.h"
 #include "cli/Cli.h"
 #include "cli/DemoData.h"
@@ -44,16 +45,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class QuietPrompts final : public vud::UserPrompts {
-public:
-    void Message(QWidget*, const QString&, const QString&) override {}
-    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
+using vud::bench::QuietPrompts;
 
 // A demo folder whose icon file has `icons` icons (0: the demo's own), made once and kept.
 const fs::path& Folder(int icons) {
@@ -178,11 +170,5 @@ BENCHMARK(BM_IconsArrive)->Arg(0)->Arg(40000)->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vud::bench::RunWindowBenchmarks(argc, argv);
 }

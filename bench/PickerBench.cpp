@@ -20,6 +20,7 @@
 
 #include <vector>
 
+#include "WindowBench.h"
 #include "cli/DemoData.h"
 #include "data/SpriteFile.h"
 #include "data/SpriteWriter.h"
@@ -113,11 +114,5 @@ BENCHMARK(BM_PickerHover)
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vud::bench::RunWindowBenchmarks(argc, argv);
 }

@@ -25,6 +25,7 @@
 #include <memory>
 #include <sstream>
 
+#include "WindowBench.h"
 #include "app/QuickFind.h"
 #include "app/VudToolDlg.h"
 #include "cli/Cli.h"
@@ -75,16 +76,7 @@ public:
     void ReportIconFileFailure(const std::string&, const std::string&) override {}
 };
 
-class QuietPrompts final : public vud::UserPrompts {
-public:
-    void Message(QWidget*, const QString&, const QString&) override {}
-    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override {
-        return false;
-    }
-    std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
-    std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }
-};
+using vud::bench::QuietPrompts;
 
 // The editor's window on the folder with its tables open.
 struct Window {
@@ -199,11 +191,5 @@ BENCHMARK(BM_ProblemsRenewal)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return vud::bench::RunWindowBenchmarks(argc, argv);
 }

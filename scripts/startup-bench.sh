@@ -50,12 +50,19 @@ measure() {
   local end=$EPOCHREALTIME
   echo "$(awk -v s="$start" -v e="$end" 'BEGIN {printf "%.6f", e - s}') $(cat "$work/time")"
 }
-: >"$work/runs"
-for ((i = 0; i < runs; i++)); do
-  read -r et em < <(measure "${editor[@]}")
-  read -r rt rm < <(measure "${reference[@]}")
-  echo "$et $em $rt $rm" >>"$work/runs"
-done
+# The commands of the arrays first and second, in turn, $runs times each: "first-seconds
+# first-KiB second-seconds second-KiB" a line in $work/runs.
+run_pairs() {
+  : >"$work/runs"
+  for ((i = 0; i < runs; i++)); do
+    read -r ft fm < <(measure "${first[@]}")
+    read -r st sm < <(measure "${second[@]}")
+    echo "$ft $fm $st $sm" >>"$work/runs"
+  done
+}
+first=("${editor[@]}")
+second=("${reference[@]}")
+run_pairs
 
 # median, minimum and maximum of column $1 of the runs (or of an expression over them).
 stats() {
@@ -79,12 +86,9 @@ large=("$build/vudtool" --screenshot "$work/large.png" --before-icons "$work/lar
 small=("$build/vudtool" --screenshot "$work/small.png" --before-icons "$work/small")
 "${large[@]}"
 "${small[@]}"
-: >"$work/runs"
-for ((i = 0; i < runs; i++)); do
-  read -r et em < <(measure "${large[@]}")
-  read -r rt rm < <(measure "${small[@]}")
-  echo "$et $em $rt $rm" >>"$work/runs"
-done
+first=("${large[@]}")
+second=("${small[@]}")
+run_pairs
 echo "first painted window, icons read after it: 40,000 icons against the demo's 292"
 echo "40,000     wall s:   $(stats '$1')"
 echo "292        wall s:   $(stats '$3')"

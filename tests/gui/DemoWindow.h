@@ -7,12 +7,23 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <string>
 
 #include "GuiTestSupport.h"
 #include "app/VudToolDlg.h"
 #include "cli/Cli.h"
+#include "core/GameNames.h"
 
 namespace vud::test {
+
+// The row of the unit file table that names the file.
+inline std::int32_t UnitNamed(const char* file) {
+    for (std::int32_t u = 0; u < kCharacterIdCount; ++u) {
+        if (std::string(UnitFileTable[u]) == file) return u;
+    }
+    ADD_FAILURE() << file;
+    return -1;
+}
 
 // Writes the demo into work/demo, changes it with `plant` when given, makes it the working
 // directory, and shows the window on it, active.

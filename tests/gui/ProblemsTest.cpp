@@ -22,14 +22,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t UnitNamed(const char* file) {
-    for (std::int32_t u = 0; u < kCharacterIdCount; ++u) {
-        if (std::string(UnitFileTable[u]) == file) return u;
-    }
-    ADD_FAILURE() << file;
-    return -1;
-}
-
 Lines LinesOf(const QStringList& list) {
     Lines lines;
     for (const QString& line : list) lines.push_back(line.toStdString());

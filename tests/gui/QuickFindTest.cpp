@@ -31,14 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::int32_t UnitNamed(const char* file) {
-    for (std::int32_t u = 0; u < kCharacterIdCount; ++u) {
-        if (std::string(UnitFileTable[u]) == file) return u;
-    }
-    ADD_FAILURE() << file;
-    return -1;
-}
-
 class QuickFind : public ::testing::Test {
 protected:
     QuickFind() : dlg(OpenDemoWindow(work, prompts)) {}
