@@ -215,9 +215,10 @@ void CVudToolDlg::OnInitDialog() {
     // The strip lays out on resizes; the pages were added after the last one.
     sheets_.LayoutParent();
     core_.Startup(/*iconsLater=*/true);
+    startedUp_ = true;
     RefreshTitle();
     unitsTimer_.start();
-    // Icons read before start-up were waiting for it.
+    // Icons read before start-up had ended were waiting for it.
     if (iconsRead_) FinishIconLoad();
 }
 
@@ -275,8 +276,9 @@ void CVudToolDlg::StartIconLoad() {
 }
 
 void CVudToolDlg::FinishIconLoad() {
-    // Before start-up, start-up finishes them.
-    if (!iconsPending_ || !core_.characterRecord) return;
+    // Before start-up has ended (a message box during start-up runs the event loop), the end of
+    // start-up finishes them.
+    if (!iconsPending_ || !startedUp_) return;
     iconThread_.join();
     iconsPending_ = false;
     core_.FinishIcons();

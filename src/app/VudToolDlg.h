@@ -246,6 +246,7 @@ private:
     std::thread iconThread_;     // reads the icon file at start-up
     bool iconsPending_ = false;  // read or being read, not yet handed to the pages
     std::atomic<bool> iconsRead_ = false;
+    bool startedUp_ = false;   // OnInitDialog has started the core
     QString coreTitle_;        // as the core last set it
     bool ended_ = false;       // SaveAll has run; the window is ending
     bool asking_ = false;      // the close question is open

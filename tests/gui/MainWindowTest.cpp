@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "GuiTestSupport.h"
@@ -201,6 +202,38 @@ TEST_F(MainWindow, ClosingBeforeTheIconsArriveSavesAsAlways) {
     icons.Write();
     dlg.reset();
     EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// A message box at start-up runs the event loop: icons read meanwhile wait for start-up's end.
+TEST_F(MainWindow, IconsReadWhileAStartUpMessageIsOpenArriveWhenStartUpEnds) {
+    dlg.reset();
+    auto menu = std::make_unique<MenuTable>();
+    InitMenuTable(*menu);
+    std::vector<std::uint8_t> bytes = MenuFormat().Write(*menu);
+    bytes.resize(bytes.size() + 16);  // bytes after the data: start-up says so
+    test::WriteBytes(kMenuFileName, bytes);
+    SlowIconFile icons;
+    struct WaitingPrompts : RecordingPrompts {
+        std::function<void()> during;
+        void Message(QWidget* parent, const QString& text, const QString& detail) override {
+            RecordingPrompts::Message(parent, text, detail);
+            if (auto step = std::move(during)) step();
+        }
+    } waiting;
+    CVudToolDlg* window = nullptr;
+    waiting.during = [&] {
+        icons.Write();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->IconsRead(); }));
+        QCoreApplication::processEvents();
+    };
+    auto started = std::make_unique<CVudToolDlg>(waiting);
+    window = started.get();
+    started->OnInitDialog();
+    EXPECT_EQ(waiting.messages.size(), 1);
+    EXPECT_TRUE(started->IconsLoaded());
+    EXPECT_TRUE(started->core().IconFileRead()) << "the icon rules see the icons";
+    EXPECT_EQ(started->PageOf<CGradePro>()->facePicker()->groupList(),
+              started->core().spriteGroups.firstGroup);
 }
 
 TEST_F(MainWindow, PagesAreMadeWhenFirstShownInTheirTabsPlace) {
