@@ -38,6 +38,8 @@ ProblemsWnd::ProblemsWnd(std::function<void(const Problem&)> go, QWidget* parent
 }
 
 void ProblemsWnd::SetProblems(const std::vector<Problem>& problems) {
+    // The same list again (most changes make or mend nothing) keeps its lines and its scrolling.
+    if (problems == problems_ && !summary_->text().isEmpty()) return;
     QTreeWidgetItem* current = list_->currentItem();
     const int chosen = current ? list_->indexOfTopLevelItem(current) : -1;
     const std::string chosenLine =

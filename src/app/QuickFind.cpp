@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "app/PageIndex.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
 #include "data/Cp949.h"
@@ -13,9 +14,6 @@
 namespace vud {
 
 namespace {
-
-// The pages in tab order.
-enum Page { Common, Grade, Level, Magic, Upgrade, Ability, ObjectType, Button };
 
 QString Tr(const char* text) {
     return QCoreApplication::translate("QuickFind", text);
@@ -43,7 +41,7 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
             {Tr("Unit   %1   %2   %3 %4")
                  .arg(QString::fromStdString(file), QString::fromStdString(id),
                       QString::fromStdString(name), QString::fromStdString(han)),
-             Common, unit, -1});
+             kCommonPage, unit, -1});
         for (int g = 0; g < std::clamp(r->numberOfGrade, 0, kMaxGrades); ++g) {
             const GradeRecord& grade = r->grades[g];
             const std::string title = FieldToUtf8(grade.gradeTitle);
@@ -54,7 +52,7 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
                      .arg(QString::fromStdString(file))
                      .arg(g + 1)
                      .arg(QString::fromStdString(title)),
-                 Grade, unit, g});
+                 kGradePage, unit, g});
         }
     }
     if (const MenuTable* menu = core.menuTable.get()) {
@@ -67,8 +65,8 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
             add({std::to_string(b + 1), info, FieldToUtf8(button.cmdKanInfo),
                  FieldToUtf8(button.needUpgrade)},
                 std::move(tags),
-                {Tr("Button   %1   %2").arg(b + 1).arg(QString::fromStdString(info)), Button, -1,
-                 b});
+                {Tr("Button   %1   %2").arg(b + 1).arg(QString::fromStdString(info)), kButtonPage,
+                 -1, b});
         }
     }
     if (const MuaTable* mua = core.muaTable.get()) {
@@ -79,10 +77,10 @@ void BuildFindList(EditorCore& core, std::vector<FindItem>& items,
             int capacity;
             const char* label;
         } tables[] = {
-            {TableKind::Magic, Magic, mua->magicCount, kMaxMagicEntries, "Magic"},
-            {TableKind::Upgrades, Upgrade, mua->upgradeCount, kMaxUpgradeEntries, "Upgrade"},
-            {TableKind::Abilities, Ability, mua->abilityCount, kMaxAbilityEntries, "Ability"},
-            {TableKind::ObjectTypes, ObjectType, mua->objectTypeCount, kMaxObjectTypeRecords,
+            {TableKind::Magic, kMagicPage, mua->magicCount, kMaxMagicEntries, "Magic"},
+            {TableKind::Upgrades, kUpgradePage, mua->upgradeCount, kMaxUpgradeEntries, "Upgrade"},
+            {TableKind::Abilities, kAbilityPage, mua->abilityCount, kMaxAbilityEntries, "Ability"},
+            {TableKind::ObjectTypes, kObjectTypePage, mua->objectTypeCount, kMaxObjectTypeRecords,
              "Object Type"},
         };
         for (const auto& t : tables) {

@@ -26,6 +26,7 @@
 
 #include "app/AboutDlg.h"
 #include "app/DataFolder.h"
+#include "app/PageIndex.h"
 #include "app/ProblemsWnd.h"
 #include "app/QuickFind.h"
 #include "app/Resources.h"
@@ -88,7 +89,7 @@ struct PageEntry {
     }
 };
 
-// The pages in tab order; a page's window text is its tab label.
+// The pages in tab order (PageIndex); a page's window text is its tab label.
 constexpr PageEntry kPageList[] = {
     PageEntry::Of<CCommonPro, &EditorCore::characterRecord>(),
     PageEntry::Of<CGradePro, &EditorCore::characterRecord>(/*takesIcons=*/true),
@@ -99,6 +100,7 @@ constexpr PageEntry kPageList[] = {
     PageEntry::Of<CObjectTypeData, &EditorCore::muaTable>(),
     PageEntry::Of<CButtonPro, &EditorCore::menuTable>(/*takesIcons=*/true),
 };
+static_assert(std::size(kPageList) == kButtonPage + 1);
 
 constexpr char kCloseAnywayQuestion[] =
     "저장하지 못한 화일이 있습니다.\n그래도 끝내면 저장하지 못한 내용은 없어집니다.";
@@ -537,8 +539,10 @@ void CVudToolDlg::contextMenuEvent(QContextMenuEvent* event) {
 
 bool CVudToolDlg::event(QEvent* event) {
     if (event->type() == kSheetShownEvent) {
-        // Relayed to every page; the pages with a record navigator refresh their captions.
+        // Relayed to every page made; the pages with a record navigator refresh their captions
+        // (a page made later shows them when made).
         for (CPage* page : pages_) {
+            if (!page) continue;
             QEvent shown(kSheetShownEvent);
             QCoreApplication::sendEvent(page, &shown);
         }
@@ -557,7 +561,7 @@ int CVudToolDlg::PageCount() {
 }
 
 CLevelPro* CVudToolDlg::levelPage() const {
-    return PageOf<CLevelPro>();
+    return static_cast<CLevelPro*>(page(kLevelPage));
 }
 
 CCommonPro* CVudToolDlg::commonPage() const {
@@ -782,54 +786,56 @@ void CVudToolDlg::RenewProblems() {
 }
 
 void CVudToolDlg::GoToProblem(const Problem& problem) {
-    CPage* target = nullptr;
-    const char* block = reinterpret_cast<const char*>(core_.characterRecord.get());
-    std::size_t slot = 0;  // the position of the page that chooses the record
-    int first = 0;         // the record 0's position
+    // The page that shows each part of the data, and which of its positions chooses the record
+    // (the Level page's are the level, then the command and the sub-menu entry, from 1).
+    struct Where {
+        int page;
+        std::size_t slot;
+        int first;  // the record 0's position
+    };
+    Where where{kCommonPage, 0, 0};
     switch (problem.area) {
         case ProblemArea::Unit:
-            target = commonPage();
             break;
         case ProblemArea::Grade:
-            target = PageOf<CGradePro>();
+            where.page = kGradePage;
             break;
         case ProblemArea::CommandList:
+            where = {kLevelPage, 1, 1};
+            break;
         case ProblemArea::SubMenuList:
-            // Level, then the command and the sub-menu entry, numbered from 1.
-            target = levelPage();
-            slot = problem.area == ProblemArea::CommandList ? 1 : 2;
-            first = 1;
+            where = {kLevelPage, 2, 1};
             break;
         case ProblemArea::Button:
-            target = PageOf<CButtonPro>();
-            block = reinterpret_cast<const char*>(core_.menuTable.get());
+            where.page = kButtonPage;
             break;
         case ProblemArea::Magic:
-            target = PageOf<CMagicPro>();
-            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            where.page = kMagicPage;
             break;
         case ProblemArea::Ability:
-            target = PageOf<CAbilityPro>();
-            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            where.page = kAbilityPage;
             break;
         case ProblemArea::ObjectType:
-            target = PageOf<CObjectTypeData>();
-            block = reinterpret_cast<const char*>(core_.muaTable.get());
+            where.page = kObjectTypePage;
             break;
     }
+    const DataBlock blockKind = kPageList[where.page].block;
+    if (blockKind == DataBlock::Unit && problem.unit != core_.currentUnit &&
+        !BringUnit(problem.unit))
+        return;
+    CPage* target = page(where.page);
+    const char* block =
+        blockKind == DataBlock::Unit   ? reinterpret_cast<const char*>(core_.characterRecord.get())
+        : blockKind == DataBlock::Menu ? reinterpret_cast<const char*>(core_.menuTable.get())
+                                       : reinterpret_cast<const char*>(core_.muaTable.get());
     if (!target || !block) return;
-    const bool unitField = block == reinterpret_cast<const char*>(core_.characterRecord.get());
-    if (unitField && problem.unit != core_.currentUnit) {
-        if (!BringUnit(problem.unit)) return;
-        // The record block stays; its data is the unit's now.
-    }
     activateWindow();
     raise();
     sheets_.ShowSheet(target);
     if (problem.record >= 0) {
         std::vector<int> at = target->Positions();
-        if (slot < at.size()) {
-            at[slot] = problem.record + first;
+        if (where.slot < at.size()) {
+            at[where.slot] = problem.record + where.first;
             target->MoveToPositions(at);
         }
     }

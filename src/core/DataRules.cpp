@@ -84,14 +84,18 @@ std::string Within(std::int64_t count) {
                       : " (0 to " + std::to_string(count - 1) + ")";
 }
 
+std::size_t OffsetIn(const void* field, const void* base) {
+    return static_cast<std::size_t>(static_cast<const char*>(field) -
+                                    static_cast<const char*>(base));
+}
+
 // Adds the findings of a record's field rules. `base` is the start of the record's block,
 // `prefix` the record's dump path ("grades[2]."; empty for the block's own fields).
 template <std::size_t N>
 void ApplyRules(const FieldRule (&rules)[N], const void* record, const void* base,
                 const std::string& prefix, const RuleContext* context, const Problem& where,
                 std::vector<Problem>& problems) {
-    const std::size_t recordOffset =
-        static_cast<std::size_t>(static_cast<const char*>(record) - static_cast<const char*>(base));
+    const std::size_t recordOffset = OffsetIn(record, base);
     for (const FieldRule& rule : rules) {
         const std::int64_t x = ValueAt(record, rule);
         std::string message;
@@ -114,11 +118,6 @@ void ApplyRules(const FieldRule (&rules)[N], const void* record, const void* bas
         p.offset = recordOffset + rule.offset;
         problems.push_back(std::move(p));
     }
-}
-
-std::size_t OffsetIn(const void* field, const void* base) {
-    return static_cast<std::size_t>(static_cast<const char*>(field) -
-                                    static_cast<const char*>(base));
 }
 
 // Entries of a unit's list that name no button of the menu file, then the buttons of the list

@@ -40,6 +40,7 @@ struct Problem {
 
     // "FILE: PATH: message", as `vudcli lint` prints it.
     std::string Line() const;
+    bool operator==(const Problem&) const = default;
 };
 
 // What the rules of one file need to know of the others.

@@ -24,6 +24,15 @@ char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
+// The working directory followed by '/'; empty when it cannot be known.
+std::string WorkingDirectory() {
+    std::error_code ec;
+    std::string directory = std::filesystem::current_path(ec).string();
+    if (ec) return {};
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
 }  // namespace
 
 bool EqualIgnoringAsciiCase(const std::string& a, const std::string& b) {
@@ -358,10 +367,7 @@ void EditorCore::Startup(bool iconsLater) {
 
     UnitFormat().Reset(*characterRecord);
 
-    std::error_code ec;
-    const auto cwd = std::filesystem::current_path(ec);
-    baseDirectory = ec ? std::string{} : cwd.string();
-    if (!baseDirectory.empty() && baseDirectory.back() != '/') baseDirectory += '/';
+    baseDirectory = WorkingDirectory();
     backups.SetBaseDirectory(baseDirectory);
     // What a save killed part-way left behind; a minute keeps clear of another editor's save.
     RemoveStaleTemporaries(baseDirectory, std::chrono::minutes(1));
@@ -384,11 +390,7 @@ void EditorCore::Startup(bool iconsLater) {
 }
 
 void EditorCore::ReadIcons(int threads) {
-    // The working directory, as start-up takes it for the base directory.
-    std::error_code ec;
-    std::string directory = std::filesystem::current_path(ec).string();
-    if (!ec && !directory.empty() && directory.back() != '/') directory += '/';
-    iconPath_ = ExistingCaseVariant((ec ? std::string{} : directory) + IconFormat().fixedName());
+    iconPath_ = ExistingCaseVariant(WorkingDirectory() + IconFormat().fixedName());
     spriteGroups.loaderThreads = threads;
     iconReport_ = IconFormat().ReadFile(iconPath_, spriteGroups);
     spriteGroups.loaderThreads = 0;

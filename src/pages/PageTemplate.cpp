@@ -263,12 +263,6 @@ QComboBox* MakeCombo(QWidget& page, const ControlTemplate& c, const DialogUnits&
 }  // namespace
 
 QFont TemplateFont(const char* face, int pointSize) {
-    // Resolving a face asks the font database, which costs a few milliseconds a time; the pages
-    // share a few faces.
-    static std::map<std::pair<std::string, int>, QFont> resolvedFonts;
-    const auto key = std::make_pair(std::string(face), pointSize);
-    if (const auto found = resolvedFonts.find(key); found != resolvedFonts.end())
-        return found->second;
     std::string name = face;
     if (!name.empty() && name.front() == '@') name.erase(0, 1);  // vertical variant of a face
     for (const FaceMapping& m : kFaceMappings) {
@@ -277,10 +271,13 @@ QFont TemplateFont(const char* face, int pointSize) {
     QFont font(QString::fromUtf8(name));
     font.setPixelSize(MulDiv(pointSize, 96, 72));
     // Hangul in a Latin face comes from a Korean font drawn for small sizes, not from whatever
-    // fallback the system picks. The face is resolved first (fontconfig maps "Times New Roman").
-    const QString resolved = QFontInfo(font).family();
-    font.setFamilies({resolved, QStringLiteral("NanumGothic")});
-    resolvedFonts.emplace(key, font);
+    // fallback the system picks. The face is resolved first (fontconfig maps "Times New Roman"):
+    // resolving asks the font database, which costs a few milliseconds a time, and the pages
+    // share a few faces, so each face and size is resolved once.
+    static std::map<std::pair<std::string, int>, QString> resolvedFaces;
+    auto [resolved, added] = resolvedFaces.try_emplace({name, pointSize});
+    if (added) resolved->second = QFontInfo(font).family();
+    font.setFamilies({resolved->second, QStringLiteral("NanumGothic")});
     return font;
 }
 
