@@ -66,7 +66,10 @@ const fs::path& Folder() {
 class QuietHooks final : public vud::EditorHooks {
 public:
     void ShowMessage(const std::string&, const std::string&) override {}
-    bool Ask(const std::string&, const std::string&, const std::string&) override { return false; }
+    bool Ask(const std::string&, const std::string&, const std::string&,
+             const std::string& = {}) override {
+        return false;
+    }
     std::optional<std::string> AskSaveFileName() override { return std::nullopt; }
     void SetWindowTitle(const std::string&) override {}
     void RebindUnitPages() override {}

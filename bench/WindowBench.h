@@ -16,7 +16,8 @@ namespace vud::bench {
 class QuietPrompts final : public UserPrompts {
 public:
     void Message(QWidget*, const QString&, const QString&) override {}
-    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override {
+    bool Confirm(QWidget*, const QString&, const QString&, const QString&,
+                 const QString& = {}) override {
         return false;
     }
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }

@@ -8,16 +8,35 @@
 
 namespace vud {
 
+namespace {
+
+// A long list (of files) shows its first lines, and the whole of it under "Show Details".
+void SetDetail(QMessageBox& box, const QString& detail) {
+    constexpr int kShownLines = 12;
+    const QStringList lines = detail.split(u'\n');
+    if (lines.size() <= kShownLines) {
+        box.setInformativeText(detail);
+        return;
+    }
+    box.setInformativeText(lines.mid(0, kShownLines - 2).join(u'\n') + u'\n' +
+                           QCoreApplication::translate("DialogPrompts", "… 그리고 %1개 더")
+                               .arg(lines.size() - kShownLines + 2));
+    box.setDetailedText(detail);
+}
+
+}  // namespace
+
 void DialogPrompts::Message(QWidget* parent, const QString& text, const QString& detail) {
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("VudTool"), text, QMessageBox::Ok, parent);
-    box.setInformativeText(detail);
+    SetDetail(box, detail);
     box.exec();
 }
 
 bool DialogPrompts::Confirm(QWidget* parent, const QString& text, const QString& first,
-                            const QString& second) {
+                            const QString& second, const QString& detail) {
     QMessageBox box(QMessageBox::Warning, QStringLiteral("VudTool"), text, QMessageBox::NoButton,
                     parent);
+    SetDetail(box, detail);
     QPushButton* yes = box.addButton(first, QMessageBox::AcceptRole);
     QPushButton* no = box.addButton(second, QMessageBox::RejectRole);
     box.setDefaultButton(no);

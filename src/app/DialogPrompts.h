@@ -8,8 +8,8 @@ namespace vud {
 class DialogPrompts : public UserPrompts {
 public:
     void Message(QWidget* parent, const QString& text, const QString& detail = {}) override;
-    bool Confirm(QWidget* parent, const QString& text, const QString& first,
-                 const QString& second) override;
+    bool Confirm(QWidget* parent, const QString& text, const QString& first, const QString& second,
+                 const QString& detail = {}) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& offered) override;
@@ -20,7 +20,10 @@ public:
 class ConsolePrompts : public UserPrompts {
 public:
     void Message(QWidget* parent, const QString& text, const QString& detail = {}) override;
-    bool Confirm(QWidget*, const QString&, const QString&, const QString&) override { return true; }
+    bool Confirm(QWidget*, const QString&, const QString&, const QString&,
+                 const QString& = {}) override {
+        return true;
+    }
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }

@@ -271,6 +271,9 @@ bool EditHistory::Move(bool redo) {
     if (at < 0 || at >= stack_.count()) return false;
     const auto* step = static_cast<const Step*>(stack_.command(at));
     EditorCore& core = host_.Core();
+    // A step applies to the data it was made on, or not at all: never to a unit brought by
+    // copying another one into it.
+    if (!Fits(*step, redo)) return false;
     if (step->Changes(DataBlock::Unit) && step->unit != core.currentUnit &&
         !host_.BringUnit(step->unit)) {
         return false;
@@ -284,6 +287,41 @@ bool EditHistory::Move(bool redo) {
     applying_ = false;
     typingOpen_ = false;
     host_.HistoryChanged();
+    return true;
+}
+
+bool EditHistory::Fits(const Step& step, bool redo) {
+    EditorCore& core = host_.Core();
+    const bool now = !redo;  // the side of each change the data holds now
+    const auto refuse = [&](const QString& file, const std::string& why) {
+        host_.TellUser(
+            (why.empty() ? Tr("\"%1\" 화일의 데이터가 이 단계를 만들 때와 달라서 이 단계를 "
+                              "적용할 수 없어요. 아무것도 바꾸지 않았어요.")
+                         : Tr("\"%1\" 화일을 읽을 수 없어서 이 단계를 적용할 수 없어요. "
+                              "아무것도 바꾸지 않았어요."))
+                .arg(file),
+            QString::fromStdString(why));
+        return false;
+    };
+    const auto unitFile = [&](std::int32_t unit) {
+        return QString::fromStdString(core.UnitPathOf(unit));
+    };
+    for (const auto& [block, changes] : step.edits) {
+        if (block != DataBlock::Unit) {
+            if (!ChangesFit(LiveBytes(core, block), changes, now))
+                return refuse(BlockFileName(block, step.unit), {});
+            continue;
+        }
+        std::string why;
+        const std::unique_ptr<CharacterRecord> data = core.UnitDataOnSwitch(step.unit, &why);
+        if (!data) return refuse(unitFile(step.unit), why);
+        if (!ChangesFit(BytesOf(*data), changes, now)) return refuse(unitFile(step.unit), {});
+    }
+    for (const auto& [unit, changes] : step.unitEdits) {
+        const CharacterRecord* data = core.UnitData(unit);
+        if (!data) return refuse(unitFile(unit), "the editor holds no data of this unit");
+        if (!ChangesFit(BytesOf(*data), changes, now)) return refuse(unitFile(unit), {});
+    }
     return true;
 }
 

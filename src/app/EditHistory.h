@@ -43,6 +43,8 @@ public:
                                  const std::vector<int>& positions, int controlId) = 0;
     // A step was added, undone or made again.
     virtual void HistoryChanged() = 0;
+    // Tells the user why a step was not taken back or made again.
+    virtual void TellUser(const QString& text, const QString& detail) = 0;
 
 protected:
     ~EditHistoryHost() = default;
@@ -93,6 +95,9 @@ private:
 
     void Begin(QWidget* page, int controlId, EditKind kind, const QString& name,
                std::vector<std::int32_t> units = {}, bool table = false);
+    // Whether the data the step would change still holds what the step left (undo) or found
+    // (redo), its unit's data included wherever it is; says why not when it does not.
+    bool Fits(const Step& step, bool redo);
     // Puts a step's bytes back (undo) or again (redo) and shows them.
     void Apply(const Step& step, bool redo);
     bool Move(bool redo);

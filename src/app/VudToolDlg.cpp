@@ -336,9 +336,7 @@ void CVudToolDlg::OnCommand(int commandId) {
         case ID_FILE_SAVE:
             // The unit as Save saves it, and the two tables as closing saves them.
             FlushPendingEdits();
-            core_.SaveUnit();
-            core_.SaveTables();
-            core_.SaveHeldUnits();
+            core_.SaveEverything();
             RefreshTitle();
             ScheduleProblems();
             break;
@@ -580,16 +578,23 @@ void CVudToolDlg::ShowMessage(const std::string& text, const std::string& detail
     prompts.Message(this, QString::fromStdString(text), QString::fromStdString(detail));
 }
 
-bool CVudToolDlg::Ask(const std::string& question, const std::string& yes, const std::string& no) {
+bool CVudToolDlg::Ask(const std::string& question, const std::string& yes, const std::string& no,
+                      const std::string& detail) {
     if (unattended_) {
         // Nobody can answer: the default answer, said on standard error.
         std::string line = question;
         std::replace(line.begin(), line.end(), '\n', ' ');
         std::fprintf(stderr, "vudtool: %s -> %s\n", line.c_str(), no.c_str());
+        if (!detail.empty()) std::fprintf(stderr, "%s\n", detail.c_str());
         return false;
     }
     return prompts_.Confirm(this, QString::fromStdString(question), QString::fromStdString(yes),
-                            QString::fromStdString(no));
+                            QString::fromStdString(no), QString::fromStdString(detail));
+}
+
+void CVudToolDlg::TellUser(const QString& text, const QString& detail) {
+    UserPrompts& prompts = unattended_ ? static_cast<UserPrompts&>(console_) : prompts_;
+    prompts.Message(this, text, detail);
 }
 
 std::optional<std::string> CVudToolDlg::AskSaveFileName() {

@@ -176,7 +176,9 @@ protected:
 private:
     // EditorHooks
     void ShowMessage(const std::string& text, const std::string& detail = {}) override;
-    bool Ask(const std::string& question, const std::string& yes, const std::string& no) override;
+    bool Ask(const std::string& question, const std::string& yes, const std::string& no,
+             const std::string& detail = {}) override;
+    void TellUser(const QString& text, const QString& detail) override;
     std::optional<std::string> AskSaveFileName() override;
     void SetWindowTitle(const std::string& text) override;
     void RebindUnitPages() override;

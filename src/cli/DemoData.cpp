@@ -12,12 +12,14 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "cli/Cli.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
 #include "data/FileFormat.h"
+#include "data/FileIo.h"
 #include "data/MenuFile.h"
 #include "data/MuaFile.h"
 #include "data/SpriteFile.h"
@@ -369,6 +371,24 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         err << dir.string() << ": cannot create: " << ec.message() << "\n";
+        return kExitError;
+    }
+    // No file is written through a link out of the folder or to nothing: the demo is refused
+    // before anything is written.
+    std::vector<std::filesystem::path> paths = {dir / kSpriteFileName, dir / kMenuFileName,
+                                                dir / kMuaFileName};
+    for (int id = 0; id < kCharacterIdCount; ++id) {
+        if (UnitFileTable[id][0] != '\0') paths.push_back(dir / UnitFileTable[id]);
+    }
+    bool linkOut = false;
+    for (const auto& path : paths) {
+        if (const auto link = LinkLeavingFolder(path, dir)) {
+            err << path.string() << ": " << LinkOutText(*link) << "\n";
+            linkOut = true;
+        }
+    }
+    if (linkOut) {
+        err << "nothing was written\n";
         return kExitError;
     }
     bool failed = false;

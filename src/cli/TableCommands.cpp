@@ -648,6 +648,19 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         for (const std::string& line : lines_) out << file->name << ": " << line << "\n";
         if (!lines_.empty()) changed.push_back(file);
     }
+    // Nothing is written through a link out of the folder or to nothing: the import is refused
+    // before any file is written.
+    bool linkOut = false;
+    for (const DataFile* file : changed) {
+        if (const auto link = LinkLeavingFolder(file->path, dir)) {
+            err << file->path.string() << ": " << LinkOutText(*link) << "\n";
+            linkOut = true;
+        }
+    }
+    if (linkOut) {
+        err << "nothing was written\n";
+        return kExitError;
+    }
     if (dryRun) return changed.empty() ? kExitOk : kExitFindings;
 
     RunBackups backups;
@@ -663,7 +676,9 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
             err << file->path.string() << ": no backup could be made: " << reason << "\n";
             return kExitError;
         }
-        const SaveResult saved = CommitFile(file->path.string(), bytes);
+        CommitOptions options;
+        options.folder = dir;
+        const SaveResult saved = CommitFile(file->path.string(), bytes, options);
         if (!saved) {
             err << file->path.string() << ": cannot write: " << saved.error << "\n";
             return kExitError;

@@ -39,7 +39,8 @@ std::string LocalTimeStamp() {
 
 RunBackups::RunBackups(StampFunction stamp) : stamp_(std::move(stamp)) {}
 
-bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason) {
+bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason,
+                                 const WriteFunction& write) {
     if (skipped_) return true;
     std::error_code ec;
     if (!fs::is_regular_file(target, ec)) return true;  // nothing there to lose
@@ -59,7 +60,10 @@ bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason)
     const std::string name = fs::path(target).filename().string();
     fs::path copy = runFolder_ / name;
     for (int n = 2; fs::exists(copy, ec); ++n) copy = runFolder_ / (name + "~" + std::to_string(n));
-    const SaveResult written = CommitFile(copy, *bytes);
+    CommitOptions options;
+    options.write = write;
+    options.folder = base_.empty() ? fs::path(".") : fs::path(base_);
+    const SaveResult written = CommitFile(copy, *bytes, options);
     if (!written) return fail(copy.string() + ": " + written.error);
     copied_.insert(identity);
     return true;
@@ -67,6 +71,13 @@ bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason)
 
 bool RunBackups::MakeRunFolder(std::string* reason) {
     const fs::path backups = fs::path(base_ + kBackupFolderName);
+    if (const auto out =
+            LinkLeavingFolder(backups, base_.empty() ? fs::path(".") : fs::path(base_))) {
+        if (reason)
+            *reason =
+                "the backup copy could not be made: " + backups.string() + " " + LinkOutText(*out);
+        return false;
+    }
     std::error_code ec;
     fs::create_directories(backups, ec);
     if (ec || !fs::is_directory(backups)) {

@@ -9,6 +9,8 @@
 #include <set>
 #include <string>
 
+#include "data/FileIo.h"
+
 namespace vud {
 
 inline constexpr char kBackupFolderName[] = ".vudtool-backup";
@@ -31,7 +33,9 @@ public:
     // Call before target is replaced: copies it into this run's folder, unless it does not exist
     // or this run has copied it already. False, with the reason, when the copy cannot be made;
     // the target must then be left as it is.
-    bool BeforeReplacing(const std::string& target, std::string* reason);
+    // The copies are written with write (see CommitFile), and only into the base directory.
+    bool BeforeReplacing(const std::string& target, std::string* reason,
+                         const WriteFunction& write = {});
 
     // No more copies in this run: the user chose to save without them.
     void Skip() { skipped_ = true; }

@@ -66,6 +66,15 @@ void ApplyChanges(std::span<std::uint8_t> block, const ByteChanges& changes, boo
     }
 }
 
+bool ChangesFit(std::span<const std::uint8_t> block, const ByteChanges& changes, bool after) {
+    return std::all_of(changes.begin(), changes.end(), [&](const ByteRun& run) {
+        const std::vector<std::uint8_t>& bytes = after ? run.after : run.before;
+        return run.offset <= block.size() && bytes.size() <= block.size() - run.offset &&
+               std::equal(bytes.begin(), bytes.end(),
+                          block.begin() + static_cast<std::ptrdiff_t>(run.offset));
+    });
+}
+
 ByteChanges CombineChanges(const ByteChanges& older, const ByteChanges& newer) {
     std::map<std::size_t, std::pair<std::uint8_t, std::uint8_t>> bytes;
     for (const ByteRun& run : older) {

@@ -38,6 +38,9 @@ ByteChanges ChangesBetween(std::span<const std::uint8_t> before,
 // Puts every run's bytes before the edit (undo) or after it (redo) into the block. Runs that do
 // not lie within the block are skipped.
 void ApplyChanges(std::span<std::uint8_t> block, const ByteChanges& changes, bool after);
+// Whether the block holds every run's bytes after the edit (after) or before it: whether the
+// edit can be taken back (or made again) on this block without touching anything it did not do.
+bool ChangesFit(std::span<const std::uint8_t> block, const ByteChanges& changes, bool after);
 // Two edits in a row as one: from what the older one found to what the newer one left. Bytes
 // that end as they began are left out, so an edit typed back to its start comes out empty.
 ByteChanges CombineChanges(const ByteChanges& older, const ByteChanges& newer);

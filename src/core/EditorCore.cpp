@@ -20,6 +20,34 @@ std::string WithPath(const char* format, const std::string& path) {
     return text;
 }
 
+std::string WithCount(const char* format, std::size_t count) {
+    std::string text = format;
+    const auto at = text.find("%d");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(count));
+    return text;
+}
+
+// One line per file: "path: reason".
+std::string FileList(const std::vector<std::pair<std::string, std::string>>& files) {
+    std::string list;
+    for (const auto& [path, reason] : files) {
+        if (!list.empty()) list += '\n';
+        list += reason.empty() ? path : path + ": " + reason;
+    }
+    return list;
+}
+
+// What stands at a path when it is something other than a file; empty for a file or nothing.
+std::string NotAFile(const std::string& path) {
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (ec || type == std::filesystem::file_type::not_found ||
+        type == std::filesystem::file_type::regular) {
+        return {};
+    }
+    return type == std::filesystem::file_type::directory ? "is a folder" : "is not a regular file";
+}
+
 char LowerAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -91,6 +119,8 @@ void TrackedFile::Written(std::vector<std::uint8_t> bytes) {
     base = bytes;
     onDisk = std::move(bytes);
     unreadable.clear();
+    linkOut.reset();
+    notAFile.clear();
 }
 
 EditorCore::EditorCore(EditorHooks& hooks)
@@ -116,55 +146,158 @@ void EditorCore::ShowReadReport(const std::string& path, const ReadReport& repor
     hooks_.ShowMessage(WithPath(kReadProblemsMessage, path), detail);
 }
 
-bool EditorCore::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    std::string reason;
-    if (!backups.BeforeReplacing(path, &reason)) {
-        if (!hooks_.Ask(WithPath(kNoBackupQuestion, path) + "\n(" + reason + ")",
-                        kSaveWithoutBackup, kCancel)) {
-            return false;
+std::vector<bool> EditorCore::WriteFiles(const std::vector<FileWrite>& writes) {
+    std::vector<bool> go(writes.size(), true), done(writes.size(), false);
+    // Backups first, one question for every copy that cannot be made. A link that is replaced
+    // loses nothing: the file it names stays.
+    std::vector<std::pair<std::string, std::string>> noBackup;
+    std::vector<std::size_t> noBackupAt;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        std::string reason;
+        if (writes[i].replaceLink || backups.BeforeReplacing(writes[i].path, &reason, write_))
+            continue;
+        noBackup.emplace_back(writes[i].path, reason);
+        noBackupAt.push_back(i);
+    }
+    if (!noBackup.empty()) {
+        const bool without = noBackup.size() == 1
+                                 ? hooks_.Ask(WithPath(kNoBackupQuestion, noBackup[0].first) +
+                                                  "\n(" + noBackup[0].second + ")",
+                                              kSaveWithoutBackup, kCancel)
+                                 : hooks_.Ask(WithCount(kNoBackupFilesQuestion, noBackup.size()),
+                                              kSaveWithoutBackup, kCancel, FileList(noBackup));
+        if (without) {
+            backups.Skip();
+        } else {
+            for (std::size_t i : noBackupAt) go[i] = false;
         }
-        backups.Skip();
     }
-    const SaveResult result = CommitFile(path, bytes);
-    if (!result) {
-        ReportSaveFailure(path, result.error);
-        return false;
-    }
-    // Whichever tracked file this was (Save As may name one), it now holds these bytes.
-    const std::string identity = PathIdentity(path);
-    for (TrackedFile* file : {&unitFile_, &menuFile_, &muaFile_}) {
-        if (!file->path.empty() && PathIdentity(file->path) == identity) file->Written(bytes);
-    }
-    for (auto& [index, unit] : held_) {
-        if (!unit.file.path.empty() && PathIdentity(unit.file.path) == identity) {
-            unit.file.Written(bytes);
+
+    std::vector<std::pair<std::string, std::string>> failed;
+    for (std::size_t i = 0; i < writes.size(); ++i) {
+        if (!go[i]) continue;
+        const FileWrite& w = writes[i];
+        CommitOptions options;
+        options.write = write_;
+        options.replaceLink = w.replaceLink;
+        // A data file stays in the data folder; a file the user named stays in its own.
+        if (!w.ownFolder) options.folder = baseDirectory;
+        const SaveResult result = CommitFile(w.path, w.bytes, options);
+        if (!result) {
+            failed.emplace_back(w.path, result.error);
+            continue;
+        }
+        done[i] = true;
+        // Whichever tracked file this was (Save As may name one), it now holds these bytes.
+        const std::string identity = PathIdentity(w.path);
+        for (TrackedFile* file : {&unitFile_, &menuFile_, &muaFile_}) {
+            if (!file->path.empty() && PathIdentity(file->path) == identity) file->Written(w.bytes);
+        }
+        for (auto& [index, unit] : held_) {
+            if (!unit.file.path.empty() && PathIdentity(unit.file.path) == identity) {
+                unit.file.Written(w.bytes);
+            }
         }
     }
-    return true;
+    if (failed.size() == 1) {
+        ReportSaveFailure(failed[0].first, failed[0].second);
+    } else if (!failed.empty()) {
+        hooks_.ShowMessage(WithCount(kCannotSaveFilesMessage, failed.size()), FileList(failed));
+    }
+    return done;
 }
 
-bool EditorCore::SaveTracked(TrackedFile& file, std::vector<std::uint8_t> bytes,
-                             const std::function<void()>& reload) {
-    if (file.base && *file.base == bytes) return true;
-    if (!file.unreadable.empty() &&
-        !hooks_.Ask(WithPath(kReplaceUnreadableQuestion, file.path) + "\n(" + file.unreadable + ")",
-                    kReplace, kKeepFile)) {
-        // Not asked again unless the data changes once more.
-        file.base = std::move(bytes);
-        return true;
+bool EditorCore::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+    FileWrite write{path, bytes};
+    write.ownFolder = true;
+    return WriteFiles({write}).front();
+}
+
+bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
+    std::erase_if(saves,
+                  [](const PendingSave& s) { return s.file->base && *s.file->base == s.bytes; });
+    if (saves.empty()) return true;
+    std::vector<bool> keep(saves.size(), false);
+
+    // Files replaced only when the user says so: one question for all of them. Not asked again
+    // unless the data changes once more.
+    std::vector<std::size_t> asking;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        const TrackedFile& file = *saves[i].file;
+        if (!file.unreadable.empty() || file.linkOut) asking.push_back(i);
     }
-    if (file.ChangedOnDisk() &&
-        !hooks_.Ask(WithPath(kChangedOnDiskQuestion, file.path), kOverwrite, kKeepFile)) {
-        reload();
-        return true;
+    if (!asking.empty()) {
+        bool replace = false;
+        if (asking.size() == 1) {
+            const TrackedFile& file = *saves[asking[0]].file;
+            replace = file.linkOut ? hooks_.Ask(WithPath(kReplaceLinkQuestion, file.path), kReplace,
+                                                kKeepFile, LinkOutText(*file.linkOut))
+                                   : hooks_.Ask(WithPath(kReplaceUnreadableQuestion, file.path) +
+                                                    "\n(" + file.unreadable + ")",
+                                                kReplace, kKeepFile);
+        } else {
+            std::vector<std::pair<std::string, std::string>> list;
+            for (std::size_t i : asking) {
+                const TrackedFile& file = *saves[i].file;
+                list.emplace_back(file.path,
+                                  file.linkOut ? LinkOutText(*file.linkOut) : file.unreadable);
+            }
+            replace = hooks_.Ask(WithCount(kReplaceFilesQuestion, asking.size()), kReplace,
+                                 kKeepFile, FileList(list));
+        }
+        if (!replace) {
+            for (std::size_t i : asking) {
+                saves[i].file->base = saves[i].bytes;
+                keep[i] = true;
+            }
+        }
     }
-    return WriteFile(file.path, bytes);
+
+    // Files another program changed since they were read: one question for all of them.
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (!keep[i] && saves[i].file->ChangedOnDisk()) changed.push_back(i);
+    }
+    if (!changed.empty()) {
+        std::vector<std::pair<std::string, std::string>> list;
+        for (std::size_t i : changed) list.emplace_back(saves[i].file->path, "");
+        const bool overwrite =
+            changed.size() == 1
+                ? hooks_.Ask(WithPath(kChangedOnDiskQuestion, list[0].first), kOverwrite, kKeepFile)
+                : hooks_.Ask(WithCount(kChangedOnDiskFilesQuestion, changed.size()), kOverwrite,
+                             kKeepFile, FileList(list));
+        if (!overwrite) {
+            for (std::size_t i : changed) {
+                saves[i].reload();
+                keep[i] = true;
+            }
+        }
+    }
+
+    std::vector<FileWrite> writes;
+    for (std::size_t i = 0; i < saves.size(); ++i) {
+        if (keep[i]) continue;
+        FileWrite write{saves[i].file->path, saves[i].bytes};
+        write.replaceLink = saves[i].file->linkOut.has_value();
+        writes.push_back(std::move(write));
+    }
+    const std::vector<bool> written = WriteFiles(writes);
+    return std::all_of(written.begin(), written.end(), [](bool w) { return w; });
 }
 
 bool EditorCore::SaveUnitTracked() {
-    return SaveTracked(unitFile_, UnitFormat().Write(*characterRecord), [this] {
-        ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false);
-    });
+    return SaveFiles({{&unitFile_, UnitFormat().Write(*characterRecord), [this] {
+                           ReadUnit(baseDirectory + UnitFileTable[currentUnit],
+                                    /*startUp=*/false);
+                       }}});
+}
+
+void EditorCore::CheckPath(TrackedFile& file, bool tell) {
+    file.linkOut = LinkLeavingFolder(file.path, baseDirectory);
+    file.notAFile = NotAFile(file.path);
+    if (tell && file.linkOut && reported_.insert("link:" + PathIdentity(file.path)).second) {
+        hooks_.ShowMessage(WithPath(kLinkOutMessage, file.path), LinkOutText(*file.linkOut));
+    }
 }
 
 std::string EditorCore::UnitFilePath(std::int32_t index) const {
@@ -182,15 +315,21 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
     unitFile_.stamp = StampOf(unitFile_.path);
 
     const bool named = UnitFileTable[index][0] != '\0';
-    std::string error;
+    if (named) CheckPath(unitFile_, /*tell=*/true);
+    // A link out that names no file has been told, and is replaced only when the user says so.
+    const bool linkToNothing =
+        unitFile_.linkOut && (unitFile_.linkOut->missing || !unitFile_.notAFile.empty());
+    std::string error = unitFile_.notAFile;
     std::optional<std::vector<std::uint8_t>> data;
-    if (named) data = ReadWholeFile(unitFile_.path, &error);
-    if (!data && (!named || !unitFile_.stamp.exists)) {
+    if (named && error.empty() && !linkToNothing) data = ReadWholeFile(unitFile_.path, &error);
+    if (!data &&
+        (linkToNothing || (unitFile_.notAFile.empty() && (!named || !unitFile_.stamp.exists)))) {
         // Missing: the record keeps the previous unit's content under the new ID, and the next
         // save creates the new unit's file from it. At start-up it holds the defaults, which
-        // then count as what the file started with.
-        ReportMissingFile(composed);
-        if (startUp) unitFile_.base = UnitFormat().Write(*characterRecord);
+        // then count as what the file started with. A link to nothing is replaced only when
+        // the user has changed the data and says so.
+        if (!linkToNothing) ReportMissingFile(composed);
+        if (startUp || linkToNothing) unitFile_.base = UnitFormat().Write(*characterRecord);
         TakeUnitRunBase(nullptr, index);
         return;
     }
@@ -207,11 +346,15 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
     }
     if (!error.empty()) {
         // It exists but cannot be read: as for a missing file, except that it is only replaced
-        // when the user says so.
-        hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), error);
+        // when the user says so. Where no file can be (a folder), nothing is saved unless the
+        // data is changed, and then the unit can still be left.
+        // A folder is told once per run, as the reader's reports are.
+        if (!unitFile_.Unsavable() ||
+            reported_.insert("folder:" + PathIdentity(unitFile_.path)).second)
+            hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), error);
         if (data) unitFile_.onDisk = std::move(*data);
-        unitFile_.unreadable = error;
-        if (startUp) unitFile_.base = format.Write(*characterRecord);
+        if (!unitFile_.Unsavable()) unitFile_.unreadable = error;
+        if (startUp || unitFile_.Unsavable()) unitFile_.base = format.Write(*characterRecord);
         TakeUnitRunBase(nullptr, index);
         return;
     }
@@ -242,8 +385,14 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     // (an empty table row) can never be saved and does not hold the user there.
     const bool startUp = currentUnit == -1;
     characterRecord->characterId = currentUnit;
-    if (!startUp && !SaveUnitTracked() && UnitFileTable[currentUnit][0] != '\0') return;
-    if (!startUp && allUnitsLoaded_) HoldLeftUnit(currentUnit);
+    if (!startUp && !SaveUnitTracked() && UnitFileTable[currentUnit][0] != '\0') {
+        // A unit whose path is no file can never be saved there: its data stays held (and is
+        // listed when saving fails at the end), and the editor goes on to the other unit.
+        if (!unitFile_.Unsavable()) return;
+        HoldUnsavable(currentUnit);
+    } else if (!startUp && allUnitsLoaded_) {
+        HoldLeftUnit(currentUnit);
+    }
 
     currentName = UpToFirstFullStop(UnitFileTable[index]);
     characterRecord->characterId = index;
@@ -275,6 +424,26 @@ void EditorCore::SaveUnit() {
     UpdateTitle(path);
 }
 
+bool EditorCore::SaveEverything() {
+    if (!characterRecord) return true;
+    if (hasFileName && currentUnit != -1) {
+        const std::string path = ExistingCaseVariant(currentName + ".Vud");
+        if (PathIdentity(path) == PathIdentity(unitFile_.path)) {
+            const bool all = SaveAll();
+            UpdateTitle(path);
+            return all;
+        }
+    }
+    SaveUnit();
+    std::vector<PendingSave> saves = TablesToSave();
+    std::vector<PendingSave> held = HeldToSave();
+    saves.insert(saves.end(), std::make_move_iterator(held.begin()),
+                 std::make_move_iterator(held.end()));
+    const bool all = SaveFiles(std::move(saves));
+    HeldSaved();
+    return all;
+}
+
 void EditorCore::SaveUnitAs() {
     if (!characterRecord) return;
     const auto chosen = hooks_.AskSaveFileName();
@@ -289,12 +458,16 @@ std::optional<std::vector<std::uint8_t>> EditorCore::ReadTableFile(TrackedFile& 
     file = TrackedFile{};
     file.path = ExistingCaseVariant(baseDirectory + name);
     file.stamp = StampOf(file.path);
-    std::string error;
-    auto data = ReadWholeFile(file.path, &error);
-    if (!data && file.stamp.exists) {
-        // The table keeps its defaults; the file is replaced only when the user says so.
+    CheckPath(file, /*tell=*/true);
+    std::string error = file.notAFile;
+    std::optional<std::vector<std::uint8_t>> data;
+    const bool linkToNothing = file.linkOut && (file.linkOut->missing || !error.empty());
+    if (error.empty() && !linkToNothing) data = ReadWholeFile(file.path, &error);
+    if (!data && !linkToNothing && (file.stamp.exists || !file.notAFile.empty())) {
+        // The table keeps its defaults; the file is replaced only when the user says so (a
+        // folder never is).
         hooks_.ShowMessage(WithPath(kUnreadableFileMessage, file.path), error);
-        file.unreadable = error;
+        if (!file.Unsavable()) file.unreadable = error;
     }
     if (data) file.onDisk = *data;
     return data;
@@ -435,14 +608,22 @@ bool EditorCore::NewData() {
 
 bool EditorCore::SaveAll() {
     if (!characterRecord) return true;
-    bool all = SaveTables();
-    if (currentUnit != -1) all &= SaveUnitTracked();
-    all &= SaveHeldUnits();
+    std::vector<PendingSave> saves = TablesToSave();
+    if (currentUnit != -1) {
+        saves.push_back({&unitFile_, UnitFormat().Write(*characterRecord), [this] {
+                             ReadUnit(baseDirectory + UnitFileTable[currentUnit],
+                                      /*startUp=*/false);
+                         }});
+    }
+    std::vector<PendingSave> held = HeldToSave();
+    saves.insert(saves.end(), std::make_move_iterator(held.begin()),
+                 std::make_move_iterator(held.end()));
+    const bool all = SaveFiles(std::move(saves));
+    HeldSaved();
     return all;
 }
 
-bool EditorCore::SaveTables() {
-    if (!characterRecord) return true;
+std::vector<EditorCore::PendingSave> EditorCore::TablesToSave() {
     // Keeping another program's version of a table reads it again and binds the pages to it.
     auto reload = [this](void (EditorCore::*read)(), void (EditorCore::*takeBase)()) {
         return [this, read, takeBase] {
@@ -451,11 +632,17 @@ bool EditorCore::SaveTables() {
             (this->*takeBase)();
         };
     };
-    bool all = SaveTracked(menuFile_, MenuFormat().Write(*menuTable),
-                           reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase));
-    all &= SaveTracked(muaFile_, MuaFormat().Write(*muaTable),
-                       reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase));
-    return all;
+    std::vector<PendingSave> saves;
+    saves.push_back({&menuFile_, MenuFormat().Write(*menuTable),
+                     reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase)});
+    saves.push_back({&muaFile_, MuaFormat().Write(*muaTable),
+                     reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase)});
+    return saves;
+}
+
+bool EditorCore::SaveTables() {
+    if (!characterRecord) return true;
+    return SaveFiles(TablesToSave());
 }
 
 EditorCore::HeldUnit EditorCore::ReadHeldUnit(std::int32_t index) {
@@ -463,6 +650,9 @@ EditorCore::HeldUnit EditorCore::ReadHeldUnit(std::int32_t index) {
     if (UnitFileTable[index][0] == '\0') return unit;
     unit.file.path = UnitFilePath(index);
     unit.file.stamp = StampOf(unit.file.path);
+    CheckPath(unit.file, /*tell=*/false);
+    if (!unit.file.notAFile.empty() || (unit.file.linkOut && unit.file.linkOut->missing))
+        return unit;
     auto data = ReadWholeFile(unit.file.path);
     if (!data) return unit;
     const RecordFormat<CharacterRecord>& format = UnitFormat();
@@ -545,24 +735,73 @@ bool EditorCore::HoldsUnsavedUnit(std::int32_t index) const {
                        sizeof(CharacterRecord)) != 0;
 }
 
-bool EditorCore::SaveHeldUnits() {
-    bool all = true;
+std::vector<EditorCore::PendingSave> EditorCore::HeldToSave() {
+    std::vector<PendingSave> saves;
     for (auto& [index, unit] : held_) {
         if (!HoldsUnsavedUnit(index)) continue;
         const std::int32_t at = index;
-        std::vector<std::uint8_t> bytes = UnitFormat().Write(*unit.record);
-        all &= SaveTracked(unit.file, bytes, [this, at] {
-            // Keeping another program's version: the unit holds what its file holds now.
-            HeldUnit reread = ReadHeldUnit(at);
-            held_[at] = std::move(reread);
-        });
-        const auto now = held_.find(at);
-        if (now != held_.end() && now->second.record && now->second.file.base &&
-            *now->second.file.base == UnitFormat().Write(*now->second.record)) {
-            *now->second.saved = *now->second.record;
+        saves.push_back({&unit.file, UnitFormat().Write(*unit.record), [this, at] {
+                             // Keeping another program's version: the unit holds what its file
+                             // holds now.
+                             held_[at] = ReadHeldUnit(at);
+                         }});
+    }
+    return saves;
+}
+
+void EditorCore::HeldSaved() {
+    for (auto& [index, unit] : held_) {
+        if (unit.record && unit.saved && unit.file.base &&
+            *unit.file.base == UnitFormat().Write(*unit.record)) {
+            *unit.saved = *unit.record;
         }
     }
+}
+
+bool EditorCore::SaveHeldUnits() {
+    const bool all = SaveFiles(HeldToSave());
+    HeldSaved();
     return all;
+}
+
+void EditorCore::HoldUnsavable(std::int32_t index) {
+    HeldUnit& unit = held_[index] = HeldUnit{};
+    unit.file = unitFile_;
+    unit.record = std::make_unique<CharacterRecord>(*characterRecord);
+    unit.record->characterId = index;
+    // What the unit held when it was met, to tell that it holds more now.
+    unit.saved = std::make_unique<CharacterRecord>();
+    UnitFormat().Reset(*unit.saved);
+    if (unitFile_.base) UnitFormat().Read(*unitFile_.base, *unit.saved);
+    unit.saved->characterId = index;
+}
+
+std::unique_ptr<CharacterRecord> EditorCore::UnitDataOnSwitch(std::int32_t index,
+                                                              std::string* why) const {
+    auto fail = [&](std::string reason) -> std::unique_ptr<CharacterRecord> {
+        if (why) *why = std::move(reason);
+        return nullptr;
+    };
+    if (!characterRecord || index < 0 || index >= kCharacterIdCount) return fail("no such unit");
+    if (index == currentUnit) return std::make_unique<CharacterRecord>(*characterRecord);
+    if (HoldsUnsavedUnit(index)) return std::make_unique<CharacterRecord>(*held_.at(index).record);
+    if (UnitFileTable[index][0] == '\0') return fail("the unit has no file name");
+    const std::string path = UnitFilePath(index);
+    if (const auto link = LinkLeavingFolder(path, baseDirectory); link && link->missing)
+        return fail(LinkOutText(*link));
+    if (const std::string notAFile = NotAFile(path); !notAFile.empty()) return fail(notAFile);
+    std::string error;
+    const auto data = ReadWholeFile(path, &error);
+    if (!data) return fail(error);
+    const RecordFormat<CharacterRecord>& format = UnitFormat();
+    const std::int32_t version = format.ProbeVersion(*data);
+    if (!format.Reads(version)) return fail("unknown version " + std::to_string(version));
+    auto record = std::make_unique<CharacterRecord>();
+    format.Reset(*record);
+    ReadReport report = format.Read(*data, *record).report;
+    CheckUnitRow(*record, index, report);
+    record->characterId = index;
+    return record;
 }
 
 }  // namespace vud

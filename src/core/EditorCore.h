@@ -30,9 +30,10 @@ public:
     virtual void ShowMessage(const std::string& text, const std::string& detail = {}) = 0;
     // A modal question with two answers: true for yes, false for no. No is the default: Enter,
     // Escape and closing the box choose it, and so does a window that nobody can answer any
-    // more (the end of a session), which tells standard error what it did.
-    virtual bool Ask(const std::string& question, const std::string& yes,
-                     const std::string& no) = 0;
+    // more (the end of a session), which tells standard error what it did. detail, when not
+    // empty, lists what the question is about (shown below it).
+    virtual bool Ask(const std::string& question, const std::string& yes, const std::string& no,
+                     const std::string& detail = {}) = 0;
     // The Save file dialog ("VUD 화일 (*.Vud)" and all files); the full path chosen, or nothing
     // when cancelled. Must not change the working directory.
     virtual std::optional<std::string> AskSaveFileName() = 0;
@@ -71,6 +72,24 @@ inline constexpr char kNoBackupQuestion[] =
     "백업 없이 저장할까요? 이번 실행에서는 더 이상 백업을 만들지 않아요.";
 inline constexpr char kSaveWithoutBackup[] = "백업 없이 저장";
 inline constexpr char kCancel[] = "취소";
+inline constexpr char kLinkOutMessage[] =
+    "\"%s\" 화일은 폴더 밖이나 없는 곳을 가리키는 링크예요. 저장하기 전에 물어볼게요.";
+inline constexpr char kReplaceLinkQuestion[] =
+    "\"%s\" 화일은 폴더 밖이나 없는 곳을 가리키는 링크예요.\n"
+    "링크를 이 폴더 안의 보통 화일로 바꿔서 지금 보이는 데이터를 저장할까요? "
+    "링크가 가리키는 화일에는 쓰지 않아요.";
+// For several files at once; %d stands for their number, the detail lists them.
+inline constexpr char kReplaceFilesQuestion[] =
+    "읽을 수 없거나 폴더 밖이나 없는 곳을 가리키는 화일이 %d개 있어요.\n"
+    "지금 보이는 데이터로 바꿀까요? 링크는 이 폴더 안의 보통 화일로 바뀌고, 링크가 가리키는 "
+    "화일에는 쓰지 않아요.";
+inline constexpr char kChangedOnDiskFilesQuestion[] =
+    "화일 %d개가 읽은 뒤에 다른 프로그램에서 바뀌었어요.\n"
+    "이 편집기의 데이터로 모두 덮어쓸까요? 그대로 두면 바뀐 화일들을 다시 읽어요.";
+inline constexpr char kNoBackupFilesQuestion[] =
+    "화일 %d개의 백업을 만들 수 없어요.\n"
+    "백업 없이 저장할까요? 이번 실행에서는 더 이상 백업을 만들지 않아요.";
+inline constexpr char kCannotSaveFilesMessage[] = "화일 %d개를 저장하지 못했어요.";
 inline constexpr char kNewQuestion[] =
     "모든 데이터를 새로 만들까요? 저장하지 않은 변경은 사라집니다.";
 inline constexpr char kNewAnswer[] = "새로 만들기";
@@ -96,6 +115,14 @@ struct TrackedFile {
     std::optional<std::vector<std::uint8_t>> base;
     // Why the existing file could not be read; it is replaced only when the user says so.
     std::string unreadable;
+    // A symbolic link out of the data folder or to nothing: where it leads. Reading follows it;
+    // saving replaces the link with a file of the folder, and only when the user says so.
+    std::optional<LinkOut> linkOut;
+    // What stands at the path (through links) when it is no file, such as a folder: nothing is
+    // read there, and nothing can be saved there unless it is a link to be replaced.
+    std::string notAFile;
+    // Nothing can ever be saved at the path: no file stands there, nor a link to replace.
+    bool Unsavable() const { return !notAFile.empty() && !linkOut; }
 
     // Whether something else created or changed the file since (a removed file has lost nothing
     // to a new write and does not count).
@@ -115,6 +142,9 @@ public:
     // not happen: the record keeps the current unit, its ID and its edits.
     void SwitchUnit(std::int32_t index);
     void SaveUnit();
+    // Save: the current unit as SaveUnit saves it, and every other file that changed, with one
+    // question or message for all of them where one is needed.
+    bool SaveEverything();
     void SaveUnitAs();
     void UpdateTitle(const std::string& text);  // "VudTool - \"%s\""
     // Reads the data files and binds the pages; the icon file too, unless iconsLater: then
@@ -172,6 +202,16 @@ public:
     // the next save would write).
     bool HoldsUnsavedData() const;
 
+    // The data the unit would have if it were made current now, for taking an edit back onto
+    // it: its data when the editor holds it, otherwise what its file holds. Null, with why,
+    // when the file is missing, cannot be read or is no file: the unit has no data of its own.
+    std::unique_ptr<CharacterRecord> UnitDataOnSwitch(std::int32_t index, std::string* why) const;
+    // The path of the unit's file.
+    std::string UnitPathOf(std::int32_t index) const { return UnitFilePath(index); }
+
+    // Stands for POSIX write() in every save and backup (a test's failing disk).
+    void SetWriteFunction(WriteFunction write) { write_ = std::move(write); }
+
     // Every unit at once, for the data tables. LoadAllUnits reads, once per data folder, the file
     // of every unit but the current one, quietly: a unit whose file is missing or cannot be read
     // has no data. From then on the editor holds every unit: a unit left by a switch keeps its
@@ -223,17 +263,45 @@ private:
     // The current unit's run base, the first time this run reads its file: the record read, or
     // the defaults (null).
     void TakeUnitRunBase(const CharacterRecord* read, std::int32_t index);
-    // Saves a tracked file when its data differs from its base: asks before replacing a file
-    // that could not be read or that changed on disk since (keeping it reads it again with
-    // reload). True when nothing is left unsaved that the user wanted saved.
-    bool SaveTracked(TrackedFile& file, std::vector<std::uint8_t> bytes,
-                     const std::function<void()>& reload);
+    // A tracked file to save with the data it is to hold; keeping another program's version
+    // reads it again with reload.
+    struct PendingSave {
+        TrackedFile* file;
+        std::vector<std::uint8_t> bytes;
+        std::function<void()> reload;
+    };
+    // Saves the tracked files whose data differs from their base. Asks once for all files that
+    // could not be read or are links out of the folder (kept when the user says no), and once for
+    // all that changed on disk since (kept and read again). True when nothing is left unsaved
+    // that the user wanted saved.
+    bool SaveFiles(std::vector<PendingSave> saves);
+    // The saves of the two tables, and of the held units that changed.
+    std::vector<PendingSave> TablesToSave();
+    std::vector<PendingSave> HeldToSave();
+    // The held units whose files now hold their data count as saved.
+    void HeldSaved();
     bool SaveUnitTracked();
-    // Every data file is written through here: the old file is backed up first (once per run,
-    // or not at all once the user chose to save without); a failure is reported with its
-    // reason. True when the file was written.
+    // A file to write, and whether a link at its path is to be replaced rather than followed.
+    struct FileWrite {
+        std::string path;
+        std::vector<std::uint8_t> bytes;
+        bool replaceLink = false;
+        // A file the user named (Save, Save As) stays in its own folder; data files stay in the
+        // data folder.
+        bool ownFolder = false;
+    };
+    // Every data file is written through here: each old file is backed up first (once per run,
+    // or not at all once the user chose to save without: one question for every file whose copy
+    // cannot be made), then written; one message lists the files that could not be written.
+    // The tracked files written take their new bytes. Says which were written.
+    std::vector<bool> WriteFiles(const std::vector<FileWrite>& writes);
     bool WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes);
     void ReportSaveFailure(const std::string& path, const std::string& reason);
+    // How the path of a data file stands, told to the user when it is a link out of the folder
+    // (tell): the file's linkOut and notAFile.
+    void CheckPath(TrackedFile& file, bool tell);
+    // A unit whose path is no file cannot be saved; when it is left, its data stays held.
+    void HoldUnsavable(std::int32_t index);
     void ReportMissingFile(const std::string& path);
     // Once per file and run: what the reader worked around, and what saving will write.
     void ShowReadReport(const std::string& path, const ReadReport& report,
@@ -241,13 +309,16 @@ private:
 
     EditorHooks& hooks_;
     TrackedFile unitFile_, menuFile_, muaFile_;
-    std::set<std::string> reported_;  // files whose read report has been shown
+    // Files whose read report has been shown; "link:" and "folder:" before the files told as a
+    // link out of the folder or as a folder.
+    std::set<std::string> reported_;
     std::map<std::int32_t, std::unique_ptr<CharacterRecord>> unitRunBases_;
     std::unique_ptr<MenuTable> menuRunBase_;
     std::unique_ptr<MuaTable> muaRunBase_;
     std::map<std::int32_t, HeldUnit> held_;
     bool allUnitsLoaded_ = false;
     bool iconFileRead_ = false;
+    WriteFunction write_;
     std::string iconPath_;   // the icon file read by ReadIcons
     ReadReport iconReport_;  // what reading it met
 };

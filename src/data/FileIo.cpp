@@ -102,8 +102,8 @@ std::optional<std::vector<std::uint8_t>> ReadRest(FileByteSource& file, std::str
 
 namespace {
 
-// The file a path names once symbolic links are followed; it need not exist yet (a dangling link
-// is saved by creating its target). A relative link counts from the link's own folder.
+// The file a path names once symbolic links are followed; it need not exist. A relative link
+// counts from the link's own folder.
 std::optional<std::filesystem::path> FollowLinks(std::filesystem::path path, std::string& error) {
     for (int hop = 0; hop < 40; ++hop) {
         struct stat st {};
@@ -258,17 +258,88 @@ SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const st
 
 }  // namespace
 
-SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
+namespace {
+
+// The path with every link of its existing part resolved (absolute; the rest kept as written).
+std::filesystem::path Resolved(const std::filesystem::path& path) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path.lexically_normal();
+    std::filesystem::path resolved = std::filesystem::weakly_canonical(absolute, ec);
+    return ec ? absolute.lexically_normal() : resolved;
+}
+
+bool Within(const std::filesystem::path& path, const std::filesystem::path& folder) {
+    const std::string p = path.string();
+    std::string f = folder.string();
+    if (!f.empty() && f.back() != '/') f += '/';
+    return p.size() > f.size() && p.compare(0, f.size(), f) == 0;
+}
+
+}  // namespace
+
+std::optional<LinkOut> LinkLeavingFolder(const std::filesystem::path& path,
+                                         const std::filesystem::path& folder) {
+    const std::filesystem::path root = Resolved(folder.empty() ? "." : folder);
+    std::filesystem::path where;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        std::string error;
+        const auto target = FollowLinks(path, error);
+        if (!target) return LinkOut{error, true};
+        where = Resolved(*target);
+        struct stat there {};
+        if (::stat(where.c_str(), &there) != 0) return LinkOut{where.string(), true};
+    } else {
+        const std::filesystem::path parent = path.parent_path();
+        where = Resolved(parent.empty() ? "." : parent) / path.filename();
+    }
+    if (!Within(where, root)) return LinkOut{where.string(), false};
+    return std::nullopt;
+}
+
+std::string LinkOutText(const LinkOut& link) {
+    return link.missing ? "is a link to " + link.target + ", which does not exist"
+                        : "is a link to " + link.target + " outside the folder";
+}
+
+SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                       const WriteFunction& write) {
+    CommitOptions options;
+    options.write = write;
+    return CommitFile(target, bytes, options);
+}
+
+SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
+                      const CommitOptions& options) {
     SaveResult result;
     if (requested.filename().empty()) {
         result.error = "no file name";
         return result;
     }
-    const auto target = FollowLinks(requested, result.error);
-    if (!target) return result;
+    const WriteFunction& write = options.write;
+    std::optional<std::filesystem::path> target = requested;
     struct stat old {};
-    const bool existed = ::stat(target->c_str(), &old) == 0;
+    bool existed = false;
+    const std::filesystem::path parent =
+        requested.parent_path().empty() ? std::filesystem::path(".") : requested.parent_path();
+    const std::filesystem::path& folder = options.folder.empty() ? parent : options.folder;
+    if (options.replaceLink && ::lstat(requested.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
+        // The link itself goes: the new file is made beside it and renamed over it.
+        const std::filesystem::path where = Resolved(parent) / requested.filename();
+        if (!Within(where, Resolved(folder))) {
+            result.error = LinkOutText({where.string(), false});
+            return result;
+        }
+    } else {
+        if (const auto out = LinkLeavingFolder(requested, folder)) {
+            result.error = LinkOutText(*out);
+            return result;
+        }
+        target = FollowLinks(requested, result.error);
+        if (!target) return result;
+        existed = ::stat(target->c_str(), &old) == 0;
+    }
     if (existed && S_ISDIR(old.st_mode)) {
         result.error = "is a folder";
         return result;

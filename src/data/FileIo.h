@@ -65,17 +65,47 @@ ReadReport ReadFileThen(const std::filesystem::path& path, Decode&& decode) {
     return decode(std::span<const std::uint8_t>(*data));
 }
 
+// A symbolic link that a write into a folder must not follow: it leads out of the folder, or to
+// nothing.
+struct LinkOut {
+    std::string target;    // where it leads, as an absolute path (or why that cannot be known)
+    bool missing = false;  // nothing is there
+};
+// Whether a write to path would leave folder through a symbolic link: path itself a link to a
+// file outside folder or to nothing, or a folder on the way a link out of folder. Nothing when
+// path is a regular file or no file at all in folder, or a link to an existing file inside it.
+std::optional<LinkOut> LinkLeavingFolder(const std::filesystem::path& path,
+                                         const std::filesystem::path& folder);
+// How a link out is said in a save's error: "is a link to T outside the folder" or "is a link to
+// T, which does not exist".
+std::string LinkOutText(const LinkOut& link);
+
+// write, when given, stands for POSIX write() (a test's failing disk).
+using WriteFunction = std::function<long(int fd, const void* buf, std::size_t count)>;
+
+struct CommitOptions {
+    WriteFunction write;
+    // The folder the written file must lie in: a symbolic link at the target (or a folder on the
+    // way) that leads out of it or to nothing is not followed, and the save fails saying so.
+    // Empty: the target's own folder.
+    std::filesystem::path folder;
+    // A symbolic link at the target is replaced by the new file instead of being followed; the
+    // file it names is left alone.
+    bool replaceLink = false;
+};
+
 // Writes bytes to a temporary file in the target's folder, flushes it to disk and renames it over
 // the target. On any failure the temporary file is removed, the old target is left untouched, and
 // the result says why. An existing target that cannot be opened for writing is not replaced. The
 // new file keeps the old one's mode, and its owner and group where the system allows; the
 // temporary file is never readable by more than the final file.
-// A symbolic link is followed to the file it names, which is created when it does not exist yet.
+// A symbolic link is followed to the existing file it names when that file lies in the folder of
+// the options; any other link is refused (or replaced, with replaceLink).
 // A file with other names (hard links), or in a folder that takes no new file, is written in
 // place instead: space reserved first, the whole contents in one write, cut to length and
 // flushed; a failure part-way then says that the file may be incomplete.
-// write, when given, stands for POSIX write() (a test's failing disk); each save passes its own.
-using WriteFunction = std::function<long(int fd, const void* buf, std::size_t count)>;
+SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
+                      const CommitOptions& options);
 SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                       const WriteFunction& write = {});
 

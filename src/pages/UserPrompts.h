@@ -16,9 +16,10 @@ public:
     // A modal message with an OK button; detail, when not empty, says why, below the text.
     virtual void Message(QWidget* parent, const QString& text, const QString& detail = {}) = 0;
     // A modal question with two answers: true for the first, false for the second, which is the
-    // default (Enter, Escape and closing the box choose it).
+    // default (Enter, Escape and closing the box choose it). detail, when not empty, lists what
+    // the question is about, below the text.
     virtual bool Confirm(QWidget* parent, const QString& text, const QString& first,
-                         const QString& second) = 0;
+                         const QString& second, const QString& detail = {}) = 0;
     // A Save file dialog; the chosen path, or nothing when cancelled. The filter is in Qt's form
     // ("A (*.x);;B (*)"). Must not change the working directory.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;

@@ -33,11 +33,14 @@ public:
     EditorCore* core = nullptr;
     std::function<void(const std::string&)> onMessage;  // runs inside ShowMessage
 
-    std::vector<std::string> details;  // the detail of every message, empty when it had none
-    std::deque<bool> answers;          // what the questions get, in turn; no when empty
+    std::vector<std::string> details;     // the detail of every message, empty when it had none
+    std::deque<bool> answers;             // what the questions get, in turn; no when empty
+    std::vector<std::string> askDetails;  // the detail of every question
 
-    bool Ask(const std::string& question, const std::string& yes, const std::string& no) override {
+    bool Ask(const std::string& question, const std::string& yes, const std::string& no,
+             const std::string& detail = {}) override {
         events.push_back("ask: " + question + " [" + yes + " | " + no + "]");
+        askDetails.push_back(detail);
         if (answers.empty()) return false;
         const bool answer = answers.front();
         answers.pop_front();

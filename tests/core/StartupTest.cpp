@@ -117,8 +117,9 @@ TEST_F(StartupTest, NewCancelledChangesNothing) {
     EXPECT_STREQ(core_.characterRecord->characterName, "PEAS");
 }
 
-// Every file that cannot be written is reported once, in the order of writing, and the others
-// are still written. A folder in a file's place makes its save fail, whoever runs the test.
+// The files that cannot be written are reported in one message, in the order of writing, and
+// the others are still written. A folder in a file's place makes its save fail, whoever runs the
+// test.
 TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
     const std::string menu = base_ + "QovButton.wbx";
     const std::string mua = base_ + "QovMUA.jtp";
@@ -126,12 +127,14 @@ TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
     const struct {
         std::vector<std::string> blocked;
         std::vector<std::string> messages;
+        std::string detail;
     } cases[] = {
         {{"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"},
-         {CannotSave(menu), CannotSave(mua), CannotSave(unit)}},
-        {{"QovButton.wbx"}, {CannotSave(menu)}},
-        {{"QovMUA.jtp"}, {CannotSave(mua)}},
-        {{"H_Peasant.vud"}, {CannotSave(unit)}},
+         {"message: 화일 3개를 저장하지 못했어요."},
+         menu + ": is a folder\n" + mua + ": is a folder\n" + unit + ": is a folder"},
+        {{"QovButton.wbx"}, {CannotSave(menu)}, "is a folder"},
+        {{"QovMUA.jtp"}, {CannotSave(mua)}, "is a folder"},
+        {{"H_Peasant.vud"}, {CannotSave(unit)}, "is a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.messages.front());
@@ -151,8 +154,7 @@ TEST_F(StartupTest, SaveAllWritesMenuThenMagicThenUnitAndGoesOnAfterAFailure) {
         EXPECT_FALSE(core.SaveAll());
 
         EXPECT_EQ(hooks_.events, c.messages);
-        EXPECT_EQ(hooks_.details, std::vector<std::string>(c.messages.size(), "is a folder"))
-            << "each message says why";
+        EXPECT_EQ(hooks_.details, std::vector<std::string>{c.detail}) << "the message says why";
         for (const char* name : {"QovButton.wbx", "QovMUA.jtp", "H_Peasant.vud"}) {
             const bool blocked =
                 std::find(c.blocked.begin(), c.blocked.end(), name) != c.blocked.end();

@@ -229,14 +229,18 @@ TEST_F(UnchangedFiles, AFileChangedOnDiskIsKeptUnlessTheUserSaysOverwrite) {
         WriteBytes("QovButton.wbx", EncodeMenuFile(other));
         const auto otherUnit = ReadBytes("H_Peasant.vud");
         hooks_.events.clear();
-        hooks_.answers = {overwrite, overwrite};
+        hooks_.answers = {overwrite};
 
         EXPECT_TRUE(core.SaveAll());
 
-        ASSERT_EQ(hooks_.events.size() - (overwrite ? 0 : 2), 2u);
+        // One question names both files.
+        ASSERT_FALSE(hooks_.events.empty());
         EXPECT_THAT(hooks_.events[0],
-                    HasSubstr("QovButton.wbx\" 화일이 읽은 뒤에 다른 프로그램에서 "
-                              "바뀌었어요."));
+                    HasSubstr("화일 2개가 읽은 뒤에 다른 프로그램에서 바뀌었어요."));
+        EXPECT_EQ(std::count_if(hooks_.events.begin(), hooks_.events.end(),
+                                [](const std::string& e) { return e.rfind("ask:", 0) == 0; }),
+                  1);
+        EXPECT_EQ(hooks_.askDetails.back(), base_ + "QovButton.wbx\n" + base_ + "H_Peasant.vud");
         if (overwrite) {
             EXPECT_EQ(ReadUnit("H_Peasant.vud").powerGage, 5);
             EXPECT_EQ(ReadBytes("QovButton.wbx"), EncodeMenuFile(*core.menuTable));

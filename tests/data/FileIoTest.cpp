@@ -233,19 +233,31 @@ TEST_F(SaveAsUser, LongestFileNames) {
     EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
 }
 
-TEST_F(SaveAsUser, LinksAreFollowedToTheFileTheyName) {
+TEST_F(SaveAsUser, LinksAreFollowedOnlyToExistingFilesInTheFolder) {
     std::filesystem::create_directory(dir_ / "data");
     Own(dir_ / "data");
     const auto existing = File("data/existing.vud", kOld, 0644);
+    // Outside the folder saved into (dir_): a sibling folder.
+    test::TempDir outside;
+    std::filesystem::permissions(outside.path(), std::filesystem::perms(0755));
+    const auto theirs = outside / "theirs.vud";
+    test::WriteBytes(theirs, kOld);
     const struct {
         const char* link;
         std::filesystem::path to;    // what the link says
-        std::filesystem::path file;  // the file saved
+        std::filesystem::path file;  // the file saved; empty: refused, nothing written
+        const char* why;             // the refusal's words
     } cases[] = {
-        {"dangling.vud", "data/new.vud", dir_ / "data/new.vud"},
-        {"absolute-dangling.vud", dir_ / "data/other.vud", dir_ / "data/other.vud"},
-        {"existing.vud", "data/existing.vud", existing},
-        {"chain.vud", "existing.vud", existing},  // a link to the link above
+        {"existing.vud", "data/existing.vud", existing, ""},
+        {"chain.vud", "existing.vud", existing, ""},  // a link to the link above
+        {"dangling.vud", "data/new.vud", {}, "which does not exist"},
+        {"absolute-dangling.vud", outside / "created.vud", {}, "which does not exist"},
+        {"out.vud", theirs, {}, "outside the folder"},
+        {"up.vud",
+         "../" + outside.path().filename().string() + "/theirs.vud",
+         {},
+         "outside the folder"},
+        {"lost.vud", "nowhere/a.vud", {}, "which does not exist"},
     };
     for (const auto& c : cases) {
         std::filesystem::create_symlink(c.to, dir_ / c.link);
@@ -255,15 +267,73 @@ TEST_F(SaveAsUser, LinksAreFollowedToTheFileTheyName) {
         SCOPED_TRACE(c.link);
         ExpectAsUser([&] {
             const SaveResult r = CommitFile(dir_ / c.link, kNew);
+            if (c.file.empty()) {
+                if (r.ok) return std::string("saved through the link");
+                if (r.error.find(c.why) == std::string::npos) return "refused as: " + r.error;
+                return std::string();
+            }
             return r.ok ? std::string() : r.error;
         });
         EXPECT_TRUE(std::filesystem::is_symlink(dir_ / c.link));
-        EXPECT_EQ(test::ReadBytes(c.file), kNew);
+        if (!c.file.empty()) {
+            EXPECT_EQ(test::ReadBytes(c.file), kNew);
+        }
     }
-    // A link into a folder that does not exist: nothing to create the file in.
-    std::filesystem::create_symlink("nowhere/a.vud", dir_ / "lost.vud");
-    EXPECT_FALSE(CommitFile(dir_ / "lost.vud", kNew).ok);
-    EXPECT_TRUE(std::filesystem::is_symlink(dir_ / "lost.vud"));
+    EXPECT_EQ(test::ReadBytes(theirs), kOld);
+    EXPECT_FALSE(std::filesystem::exists(outside / "created.vud"));
+    EXPECT_FALSE(std::filesystem::exists(dir_ / "data/new.vud"));
+    EXPECT_TRUE(NoTemporaryFilesIn(dir_.path()));
+}
+
+TEST(CommitFileTest, ALinkOutIsReplacedByAFileOnlyWhenAskedAndNeverWrittenThrough) {
+    test::TempDir dir, outside;
+    const auto theirs = outside / "theirs.vud";
+    test::WriteBytes(theirs, kOld);
+    std::filesystem::create_symlink(theirs, dir / "a.vud");
+    CommitOptions options;
+    options.replaceLink = true;
+    ASSERT_TRUE(CommitFile(dir / "a.vud", kNew, options).ok);
+    EXPECT_FALSE(std::filesystem::is_symlink(dir / "a.vud"));
+    EXPECT_EQ(test::ReadBytes(dir / "a.vud"), kNew);
+    EXPECT_EQ(test::ReadBytes(theirs), kOld);
+
+    // A folder on the way that leads out of the data folder is no way in.
+    std::filesystem::create_directory_symlink(outside.path(), dir / "backup");
+    options = {};
+    options.folder = dir.path();
+    const SaveResult through = CommitFile(dir / "backup" / "b.vud", kNew, options);
+    EXPECT_FALSE(through.ok);
+    EXPECT_NE(through.error.find("outside the folder"), std::string::npos) << through.error;
+    EXPECT_FALSE(std::filesystem::exists(outside / "b.vud"));
+    // Nor is replacing a link there.
+    std::filesystem::create_symlink("theirs.vud", outside / "c.vud");
+    options.replaceLink = true;
+    EXPECT_FALSE(CommitFile(dir / "backup" / "c.vud", kNew, options).ok);
+    EXPECT_TRUE(std::filesystem::is_symlink(outside / "c.vud"));
+}
+
+TEST(CommitFileTest, LinkLeavingFolderTellsWhereTheLinkLeads) {
+    test::TempDir dir, outside;
+    test::WriteBytes(dir / "in.vud", kOld);
+    test::WriteBytes(outside / "out.vud", kOld);
+    std::filesystem::create_symlink("in.vud", dir / "to-in.vud");
+    std::filesystem::create_symlink(outside / "out.vud", dir / "to-out.vud");
+    std::filesystem::create_symlink("gone.vud", dir / "to-nothing.vud");
+    std::filesystem::create_symlink("loop.vud", dir / "loop.vud");
+    EXPECT_FALSE(LinkLeavingFolder(dir / "in.vud", dir.path()));
+    EXPECT_FALSE(LinkLeavingFolder(dir / "new.vud", dir.path()));
+    EXPECT_FALSE(LinkLeavingFolder(dir / "to-in.vud", dir.path()));
+    const auto out = LinkLeavingFolder(dir / "to-out.vud", dir.path());
+    ASSERT_TRUE(out);
+    EXPECT_FALSE(out->missing);
+    EXPECT_EQ(out->target, std::filesystem::canonical(outside / "out.vud").string());
+    const auto nothing = LinkLeavingFolder(dir / "to-nothing.vud", dir.path());
+    ASSERT_TRUE(nothing);
+    EXPECT_TRUE(nothing->missing);
+    EXPECT_EQ(nothing->target, (std::filesystem::canonical(dir.path()) / "gone.vud").string());
+    const auto loop = LinkLeavingFolder(dir / "loop.vud", dir.path());
+    ASSERT_TRUE(loop);
+    EXPECT_TRUE(loop->missing);
 }
 
 TEST(CommitFileTest, RootGivesTheFileBackToItsOwnerAndNeverWidensItsMode) {

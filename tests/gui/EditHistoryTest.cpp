@@ -277,6 +277,49 @@ TEST_F(EditHistoryWindow, UndoingAStepOnAnotherUnitSwitchesToItFirst) {
     EXPECT_TRUE(prompts.messages.isEmpty()) << prompts.messages.join(u'|').toStdString();
 }
 
+// A step is taken back only onto the data it was made on. With the unit's file gone, the undo
+// says so and changes nothing (no other unit's data is copied into it and written under its
+// name); the step stays, and applies once the file is back.
+TEST_F(EditHistoryWindow, AnUndoOntoAUnitWhoseFileIsGoneChangesNothing) {
+    ShowPage(dlg->commonPage());
+    QLineEdit* power = CommonBox(C::IDC_POWER_GAGE);
+    power->setFocus();
+    TypeOver(power, QStringLiteral("77"));
+    Press(Qt::Key_Tab);
+    QTest::keyClick(IdList(), Qt::Key_Down);
+    ASSERT_EQ(dlg->core().currentUnit, 1);
+    const std::vector<std::uint8_t> saved = ReadBytes(UnitFileTable[0]);
+    ASSERT_EQ(test::ReadUnit(UnitFileTable[0]).powerGage, 77);
+    std::filesystem::remove(UnitFileTable[0]);
+    const Written before = WrittenNow();
+
+    Undo();
+    EXPECT_EQ(dlg->core().currentUnit, 1);
+    EXPECT_EQ(WrittenNow(), before);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.messages.front().contains(QStringLiteral("H_Peasant.vud")))
+        << prompts.messages.front().toStdString();
+    EXPECT_TRUE(dlg->history().CanUndo());
+
+    // The same file with other data in the changed field: not what the step was made on.
+    CharacterRecord other = test::ReadUnit(UnitFileTable[1]);
+    other.characterId = 0;
+    other.powerGage = 5;
+    test::WriteUnit(UnitFileTable[0], other);
+    Undo();
+    EXPECT_EQ(dlg->core().currentUnit, 1);
+    EXPECT_EQ(prompts.messages.size(), 2);
+
+    WriteBytes(UnitFileTable[0], saved);
+    Undo();
+    EXPECT_EQ(dlg->core().currentUnit, 0);
+    EXPECT_EQ(Record().powerGage, test::MakeRecord(0, 1000).powerGage);
+    EXPECT_EQ(prompts.messages.size(), 2);
+    dlg->close();
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).powerGage, test::MakeRecord(0, 1000).powerGage);
+    EXPECT_EQ(test::ReadUnit(UnitFileTable[0]).characterId, 0);
+}
+
 // A changed field is marked (strip, bold label, the base in the tooltip), its tab too; the marks
 // follow undo and redo and go when the value is typed back. The title's "*" says whether data is
 // not yet written.

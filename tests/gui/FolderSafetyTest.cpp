@@ -117,6 +117,43 @@ TEST_F(FolderSafety, AnUnreadableUnitFileIsKeptUnlessTheUserSaysReplace) {
 }
 
 // A text typed shorter than the one read ends in zeros; the other texts keep every byte.
+// A folder named like a unit file and a link that leads out of the folder, wheeled past: each is
+// told once, neither holds the editor, and nothing is written through the link. A change made
+// on the folder's unit is kept in memory, and closing lists it as not saved.
+TEST_F(FolderSafety, AFolderAndALinkOutAreToldAndDoNotHoldTheEditor) {
+    test::TempDir outside;
+    fs::remove(UnitFileTable[1]);
+    fs::create_directory(UnitFileTable[1]);
+    fs::remove(UnitFileTable[2]);
+    fs::create_symlink(outside / "created.vud", UnitFileTable[2]);
+    Start();
+    QWidget* over = dlg->commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD);
+    for (int i = 0; i < 3; ++i) Wheel(over, -120);
+    EXPECT_EQ(IdList()->currentIndex(), 3);
+    ASSERT_EQ(prompts.messages.size(), 2) << prompts.messages.join(u'|').toStdString();
+    EXPECT_TRUE(
+        prompts.messages[0].endsWith(QStringLiteral("H_Footman.vud\" 화일을 읽을 수 없어요.")));
+    EXPECT_EQ(prompts.details[0], QStringLiteral("is a folder"));
+    EXPECT_TRUE(prompts.messages[1].contains(QStringLiteral("가리키는 링크예요")));
+    EXPECT_TRUE(prompts.questions.isEmpty()) << "nothing changed: nothing to ask";
+
+    for (int i = 0; i < 2; ++i) Wheel(over, 120);
+    ASSERT_EQ(IdList()->currentIndex(), 1);
+    TypeOver(dlg->commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD), QStringLiteral("55"));
+    Wheel(over, -120);
+    EXPECT_EQ(IdList()->currentIndex(), 2) << "the folder's unit can be left";
+    EXPECT_EQ(prompts.messages.size(), 3) << "the folder and the link are told once";
+    EXPECT_TRUE(prompts.messages[2].endsWith(QStringLiteral("H_Footman.vud\" 저장이 안돼..")));
+    prompts.answers = {true};  // close anyway
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_TRUE(fs::is_empty(outside.path()));
+    EXPECT_TRUE(fs::is_directory(UnitFileTable[1]));
+    EXPECT_TRUE(fs::is_symlink(UnitFileTable[2]));
+    EXPECT_EQ(prompts.questions.size(), 1) << prompts.questions.join(u'|').toStdString();
+    EXPECT_EQ(prompts.messages.size(), 4);
+}
+
 TEST_F(FolderSafety, ATextTypedShorterEndsInZeros) {
     CharacterRecord unit = MakeRecord(0, 0);
     std::memset(unit.grades[0].imageFile, 0, sizeof unit.grades[0].imageFile);

@@ -49,10 +49,11 @@ public:
         messages.push_back(text);
         details.push_back(detail);
     }
-    bool Confirm(QWidget*, const QString& text, const QString& first,
-                 const QString& second) override {
+    bool Confirm(QWidget*, const QString& text, const QString& first, const QString& second,
+                 const QString& detail = {}) override {
         questions.push_back(text + QStringLiteral(" [") + first + QStringLiteral(" | ") + second +
                             u']');
+        questionDetails.push_back(detail);
         if (answers.empty()) return false;  // the default answer
         const bool answer = answers.front();
         answers.pop_front();
@@ -79,7 +80,8 @@ public:
     QStringList messages;
     QStringList details;  // the detail of each message, empty when it had none
     QStringList questions;
-    std::deque<bool> answers;  // answers of the questions; the default when empty
+    QStringList questionDetails;  // the detail of each question, empty when it had none
+    std::deque<bool> answers;     // answers of the questions; the default when empty
     QStringList filters;
     std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
     QStringList offeredFolders;     // where each folder dialog started

@@ -548,18 +548,20 @@ TEST_F(MainWindow, ClosingSavesTheThreeFilesOnceAndEnds) {
 }
 
 TEST_F(MainWindow, ExitSavesEveryFileExactlyOnceEvenWhenEveryWriteFails) {
-    // With the folder gone every write fails, and each failure is reported: three messages for
-    // one SaveAll, then the question, answered with "close anyway".
+    // With the folder gone every write fails, and the failures are reported together: one
+    // message listing the three files for one SaveAll, then the question, answered with "close
+    // anyway".
     TypeOver(CommonEdit(CCommonPro::IDC_LOAD), QStringLiteral("77"));
     ChangeTables();
     fs::remove_all(dir.path());
     prompts.answers = {true};
     MenuItem(QStringLiteral("&Exit"))->trigger();
     EXPECT_FALSE(dlg->isVisible());
-    EXPECT_EQ(prompts.messages.size(), 3);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_EQ(prompts.details.front().count(u'\n'), 2) << prompts.details.front().toStdString();
     EXPECT_EQ(prompts.questions.size(), 1);
     dlg->close();
-    EXPECT_EQ(prompts.messages.size(), 3);
+    EXPECT_EQ(prompts.messages.size(), 1);
     EXPECT_EQ(prompts.questions.size(), 1);
 }
 
