@@ -2,7 +2,6 @@
 // window as tab-separated text, with the same columns (the data library's field lists).
 
 #include <algorithm>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,7 +9,6 @@
 #include <memory>
 #include <optional>
 #include <ostream>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +16,7 @@
 #include "cli/Cli.h"
 #include "cli/CliFormats.h"
 #include "cli/JsonFormats.h"
+#include "cli/TableText.h"
 #include "core/Backups.h"
 #include "core/BlockChanges.h"
 #include "core/EditorCore.h"
@@ -63,48 +62,6 @@ const char kImportUsage[] =
 namespace {
 
 namespace fs = std::filesystem;
-
-// The tables by their command-line names.
-constexpr struct {
-    const char* name;
-    TableKind kind;
-} kTableNames[] = {
-    {"units", TableKind::Units},         {"grades", TableKind::Grades},
-    {"levels", TableKind::Levels},       {"buttons", TableKind::Buttons},
-    {"magic", TableKind::Magic},         {"upgrades", TableKind::Upgrades},
-    {"abilities", TableKind::Abilities}, {"objecttypes", TableKind::ObjectTypes},
-};
-
-std::optional<TableKind> TableNamed(std::string name) {
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    for (const auto& t : kTableNames) {
-        if (name == t.name) return t.kind;
-    }
-    return std::nullopt;
-}
-
-const char* CommandName(TableKind kind) {
-    for (const auto& t : kTableNames) {
-        if (t.kind == kind) return t.name;
-    }
-    return "";
-}
-
-// The columns that say which record a row is.
-std::vector<std::string> KeyColumns(TableKind kind) {
-    switch (kind) {
-        case TableKind::Units:
-            return {"file"};
-        case TableKind::Grades:
-            return {"file", "grade"};
-        case TableKind::Levels:
-            return {"file", "level"};
-        case TableKind::Buttons:
-            return {"button"};
-        default:
-            return {"entry", "name"};
-    }
-}
 
 bool UsesUnits(TableKind kind) {
     return kind == TableKind::Units || kind == TableKind::Grades || kind == TableKind::Levels;
@@ -243,166 +200,6 @@ std::vector<Row> RowsOf(TableKind kind, Folder& folder) {
     return rows;
 }
 
-// ---- Cells ----
-
-// Whether a spreadsheet would read the text as something else than text.
-bool LooksLikeNonText(const std::string& text) {
-    if (text.empty()) return false;
-    if (text.find('"') != std::string::npos) return true;
-    if (std::strchr("=+-@", text.front())) return true;
-    if (text.front() == ' ' || text.back() == ' ') return true;
-    // A number, a date or a time: digits with their separators only.
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::strchr("0123456789.,/:eE", c) != nullptr; }) &&
-           std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    return quoted + '"';
-}
-
-std::string TextCell(const char* field, std::size_t size) {
-    const Json shown = TextFieldToJson(field, size);
-    if (!shown.is_string()) {
-        static const char kHex[] = "0123456789ABCDEF";
-        std::string hex = "\\hex:";
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto b = static_cast<unsigned char>(field[i]);
-            hex += kHex[b >> 4];
-            hex += kHex[b & 15];
-        }
-        return hex;
-    }
-    std::string escaped;
-    for (char c : shown.get<std::string>()) {
-        switch (c) {
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return LooksLikeNonText(escaped) ? Quoted(escaped) : escaped;
-}
-
-std::string Cell(const void* record, const TableColumn& column) {
-    if (column.type == CellType::Text)
-        return TextCell(static_cast<const char*>(record) + column.offset, column.size);
-    return std::to_string(CellNumber(record, column));
-}
-
-// A cell as a spreadsheet saves it: outer double quotes removed, doubled quotes as one.
-std::string Unquoted(const std::string& cell) {
-    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return cell;
-    std::string text;
-    for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
-        text += cell[i];
-        if (cell[i] == '"' && cell[i + 1] == '"') ++i;
-    }
-    return text;
-}
-
-// Stores a cell's text into a record; the reason when it cannot.
-std::string StoreCell(void* record, const TableColumn& column, const std::string& raw) {
-    const std::string cell = Unquoted(raw);
-    char* at = CellAddress(record, column);
-    if (column.type != CellType::Text) {
-        std::size_t used = 0;
-        long long value = 0;
-        try {
-            value = std::stoll(cell, &used, 10);
-        } catch (const std::exception&) {
-            used = 0;
-        }
-        if (cell.empty() || used != cell.size() ||
-            std::isspace(static_cast<unsigned char>(cell[0])))
-            return "\"" + cell + "\" is not an integer";
-        if (value < CellLowest(column) || value > CellHighest(column)) {
-            return std::to_string(value) + " does not fit " + column.name + " (" +
-                   std::to_string(CellLowest(column)) + ".." + std::to_string(CellHighest(column)) +
-                   ")";
-        }
-        SetCellNumber(record, column, value);
-        return {};
-    }
-    if (cell.rfind("\\hex:", 0) == 0) {
-        const std::string hex = cell.substr(5);
-        if (hex.size() % 2 != 0 || hex.size() / 2 > column.size)
-            return "\\hex: needs at most " + std::to_string(column.size) +
-                   " bytes in pairs of hex digits";
-        std::vector<char> bytes(column.size, '\0');
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-            const auto digit = [](char c) -> int {
-                if (c >= '0' && c <= '9') return c - '0';
-                if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-                if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-                return -1;
-            };
-            const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return "\\hex: holds a character that is not a hex digit";
-            bytes[i / 2] = static_cast<char>(hi * 16 + lo);
-        }
-        std::memcpy(at, bytes.data(), column.size);
-        return {};
-    }
-    std::string text;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] != '\\') {
-            text += cell[i];
-            continue;
-        }
-        const char next = i + 1 < cell.size() ? cell[i + 1] : '\0';
-        const char* replaced = next == '\\'  ? "\\"
-                               : next == 't' ? "\t"
-                               : next == 'r' ? "\r"
-                               : next == 'n' ? "\n"
-                                             : nullptr;
-        if (!replaced) return "unknown escape \\" + std::string(1, next) + " (\\\\, \\t, \\r, \\n)";
-        text += replaced;
-        ++i;
-    }
-    const std::optional<std::size_t> bytes = Cp949ByteCount(text);
-    if (!bytes) return "the text has a character that CP949 cannot hold";
-    if (*bytes > column.size - 1) {
-        return "the text needs " + std::to_string(*bytes) + " bytes; " + column.name + " holds " +
-               std::to_string(column.size - 1);
-    }
-    if (!SetFieldFromUtf8(at, column.size, text)) return "the text cannot be stored";
-    return {};
-}
-
-std::string Joined(const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
-    return line;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) return cells;
-        start = tab + 1;
-    }
-}
-
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CommandArgs split = SplitCommandArgs(args, "");
     if (split.help) {
@@ -435,11 +232,6 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 }
 
 // ---- Import ----
-
-struct ImportError {
-    std::size_t line, column;
-    std::string message;
-};
 
 int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool help = false, dryRun = false;
@@ -481,20 +273,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitError;
     }
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);  // a byte order mark
-    std::vector<std::string> lines;
-    for (std::size_t start = 0; start < content.size();) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
     std::vector<ImportError> errors;
-    const auto fail = [&](std::size_t line, std::size_t column, std::string message) {
-        errors.push_back({line, column, std::move(message)});
-    };
     const auto report = [&] {
         const std::size_t shown = std::min<std::size_t>(errors.size(), 50);
         for (std::size_t i = 0; i < shown; ++i) {
@@ -505,138 +284,20 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "nothing was written\n";
         return kExitError;
     };
-    if (lines.empty()) {
-        fail(1, 1, "the file is empty: a header line is needed");
-        return report();
-    }
-
-    // The header: which table, and which column each cell is.
-    std::vector<std::string> header = Split(lines[0]);
-    for (std::string& name : header) name = Unquoted(name);  // as a spreadsheet may quote them
-    const auto fits = [&](TableKind kind) {
-        const std::vector<std::string> keys = KeyColumns(kind);
-        const std::vector<TableColumn>& columns = TableColumns(kind);
-        const auto known = [&](const std::string& name) {
-            return std::find(keys.begin(), keys.end(), name) != keys.end() ||
-                   std::any_of(columns.begin(), columns.end(),
-                               [&](const TableColumn& c) { return c.name == name; });
-        };
-        return std::all_of(keys.begin(), keys.end(),
-                           [&](const std::string& k) {
-                               return std::find(header.begin(), header.end(), k) != header.end();
-                           }) &&
-               std::all_of(header.begin(), header.end(), known);
-    };
-    std::optional<TableKind> kind = named;
-    if (!kind) {
-        std::vector<TableKind> candidates;
-        for (TableKind k : kTableKinds) {
-            if (fits(k)) candidates.push_back(k);
-        }
-        if (candidates.size() == 1) kind = candidates.front();
-        if (candidates.size() > 1) {
-            std::string names;
-            for (TableKind k : candidates)
-                names += std::string(names.empty() ? "" : ", ") + CommandName(k);
-            fail(1, 1, "the columns fit several tables (" + names + "): name one with --table");
-            return report();
-        }
-    }
-    if (!kind) {
-        // The table whose key columns are there and that knows most of the others: its unknown
-        // columns are named below.
-        std::size_t most = 0;
-        for (TableKind k : kTableKinds) {
-            const std::vector<std::string> keys = KeyColumns(k);
-            const std::vector<TableColumn>& columns = TableColumns(k);
-            const bool keyed = std::all_of(keys.begin(), keys.end(), [&](const std::string& key) {
-                return std::find(header.begin(), header.end(), key) != header.end();
-            });
-            const auto known = static_cast<std::size_t>(
-                std::count_if(header.begin(), header.end(), [&](const std::string& name) {
-                    return std::any_of(columns.begin(), columns.end(),
-                                       [&](const TableColumn& c) { return c.name == name; });
-                }));
-            if (keyed && known > most) {
-                most = known;
-                kind = k;
-            }
-        }
-    }
-    if (!kind) {
-        fail(1, 1, "the header names the columns of no table: name it with --table");
-        return report();
-    }
-    const std::vector<std::string> keys = KeyColumns(*kind);
-    const std::vector<TableColumn>& columns = TableColumns(*kind);
-    std::vector<int> keyAt(keys.size(), -1);
-    std::vector<const TableColumn*> columnAt(header.size(), nullptr);
-    std::set<std::string> seen;
-    for (std::size_t c = 0; c < header.size(); ++c) {
-        if (!seen.insert(header[c]).second) fail(1, c + 1, "column \"" + header[c] + "\" again");
-        const auto key = std::find(keys.begin(), keys.end(), header[c]);
-        if (key != keys.end()) {
-            keyAt[static_cast<std::size_t>(key - keys.begin())] = static_cast<int>(c);
-            continue;
-        }
-        const auto column = std::find_if(columns.begin(), columns.end(),
-                                         [&](const TableColumn& t) { return t.name == header[c]; });
-        if (column == columns.end()) {
-            fail(1, c + 1, std::string("no column \"") + header[c] + "\" in " + CommandName(*kind));
-        } else {
-            columnAt[c] = &*column;
-        }
-    }
-    for (std::size_t k = 0; k < keys.size(); ++k) {
-        if (keyAt[k] < 0) fail(1, 1, "the header has no \"" + keys[k] + "\" column");
-    }
-    if (!errors.empty()) return report();
+    const std::optional<ImportTable> table = ReadImportTable(std::move(content), named, errors);
+    if (!table) return report();
 
     const fs::path dir = words.size() > 1 ? fs::path(words[1]) : fs::path(".");
-    std::optional<Folder> folder = ReadFolder(dir, *kind, err);
+    std::optional<Folder> folder = ReadFolder(dir, table->kind, err);
     if (!folder) return kExitError;
-    // The data before the import, to compare with.
     // The records before the import, to tell which changed (in file order).
     std::vector<std::pair<const DataFile*, std::vector<std::uint8_t>>> before;
     for (auto& [index, file] : folder->units) before.emplace_back(&file, file.RecordBytes());
     if (folder->table) before.emplace_back(&*folder->table, folder->table->RecordBytes());
 
-    std::map<std::vector<std::string>, Row> rows;
-    for (const Row& row : RowsOf(*kind, *folder)) rows.emplace(row.keys, row);
-    std::map<std::vector<std::string>, std::size_t> used;
-    for (std::size_t l = 1; l < lines.size(); ++l) {
-        const std::size_t lineNo = l + 1;
-        if (lines[l].empty() && l + 1 == lines.size()) break;
-        const std::vector<std::string> cells = Split(lines[l]);
-        if (cells.size() != header.size()) {
-            fail(lineNo, std::min(cells.size(), header.size()) + 1,
-                 std::to_string(cells.size()) + " cells; the header has " +
-                     std::to_string(header.size()));
-            continue;
-        }
-        std::vector<std::string> key;
-        for (std::size_t k = 0; k < keys.size(); ++k)
-            key.push_back(Unquoted(cells[static_cast<std::size_t>(keyAt[k])]));
-        const auto row = rows.find(key);
-        if (row == rows.end()) {
-            std::string what;
-            for (std::size_t k = 0; k < keys.size(); ++k)
-                what += std::string(k ? " " : "") + keys[k] + " " + key[k];
-            fail(lineNo, static_cast<std::size_t>(keyAt[0]) + 1,
-                 "no such record in " + dir.string() + " (" + what + ")");
-            continue;
-        }
-        if (const auto [at, fresh] = used.emplace(key, lineNo); !fresh) {
-            fail(lineNo, static_cast<std::size_t>(keyAt[0]) + 1,
-                 "the same record as line " + std::to_string(at->second));
-            continue;
-        }
-        for (std::size_t c = 0; c < cells.size(); ++c) {
-            if (!columnAt[c]) continue;
-            const std::string why = StoreCell(row->second.record, *columnAt[c], cells[c]);
-            if (!why.empty()) fail(lineNo, c + 1, header[c] + ": " + why);
-        }
-    }
+    std::map<std::vector<std::string>, void*> records;
+    for (const Row& row : RowsOf(table->kind, *folder)) records.emplace(row.keys, row.record);
+    StoreImportRows(*table, records, dir.string(), errors);
     if (!errors.empty()) return report();
 
     // What changed, file by file in file order.

@@ -2,7 +2,7 @@
 // with SchemaError; nothing else may escape. A built unit file reads back to the same bytes.
 #include <memory>
 
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
 #include "data/FileFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

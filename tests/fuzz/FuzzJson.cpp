@@ -1,4 +1,6 @@
-#include "FuzzSupport.h"
+// DumpThenBuild of FuzzRecords.h: its own file, so that the fuzzing build can compile it (with the
+// JSON code) without coverage.
+#include "FuzzRecords.h"
 
 namespace vud::fuzz {
 

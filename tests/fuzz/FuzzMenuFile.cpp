@@ -2,7 +2,7 @@
 // JSON form of what it read.
 #include <memory>
 
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
 #include "data/FileFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
 #include "data/FileFormat.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // again on what it wrote, and the JSON form of what it read.
 #include <memory>
 
-#include "FuzzSupport.h"
+#include "FuzzRecords.h"
 #include "data/FileFormat.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
