@@ -55,6 +55,8 @@ const char kImportUsage[] =
     ".vudtool-backup/ first). The table is known from its columns, or named by --table.\n"
     "A cell in double quotes is read without them (doubled quotes as one), as\n"
     "spreadsheets write such cells. --dry-run writes nothing.\n"
+    "FILE.tsv is UTF-8 (a byte order mark is fine) with LF or CR LF line ends; UTF-16\n"
+    "text, lines ended by CR alone and a header line without tabs are told as such.\n"
     "Errors (a cell that is not an integer or does not fit its field, a header naming no\n"
     "column, a row naming no record, a duplicate row, a line with another number of cells)\n"
     "are printed as FILE:LINE:COLUMN: message, up to 50, and nothing is written. Control\n"
@@ -404,6 +406,46 @@ std::vector<std::string> Split(const std::string& line) {
     }
 }
 
+// The header of a one-column table: whether name is a column of some table.
+bool NamesAColumn(const std::string& name) {
+    return std::any_of(std::begin(kTableKinds), std::end(kTableKinds), [&](TableKind kind) {
+        const std::vector<std::string> keys = KeyColumns(kind);
+        const std::vector<TableColumn>& columns = TableColumns(kind);
+        return std::find(keys.begin(), keys.end(), name) != keys.end() ||
+               std::any_of(columns.begin(), columns.end(),
+                           [&](const TableColumn& c) { return c.name == name; });
+    });
+}
+
+// UTF-16 text without a byte order mark: the header's column names are ASCII, so the first
+// characters have a zero byte each, all on one side (the second in little-endian order).
+bool LooksLikeUtf16(std::string_view content) {
+    const std::size_t units = std::min<std::size_t>(content.size() / 2, 64);
+    std::size_t zeroFirst = 0, zeroSecond = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const bool first = content[2 * i] == '\0', second = content[2 * i + 1] == '\0';
+        if (first && !second) ++zeroFirst;
+        if (second && !first) ++zeroSecond;
+    }
+    return units >= 2 && 4 * std::max(zeroFirst, zeroSecond) >= 3 * units;
+}
+
+// What a text file that import cannot split into lines is, and what to do, as a message; null
+// for text that can be (UTF-8 or ASCII with LF or CR LF line ends).
+const char* OtherTextForm(std::string_view content) {
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+        LooksLikeUtf16(content)) {
+        return "the file is UTF-16 text; save it as UTF-8";
+    }
+    // Lines ended by CR alone (as old Macs wrote them): a CR with more text after it, no LF.
+    const std::size_t cr = content.find('\r');
+    if (content.find('\n') == std::string_view::npos && cr != std::string_view::npos &&
+        cr + 1 < content.size()) {
+        return "the lines end in CR only; save it with LF or CR LF line ends";
+    }
+    return nullptr;
+}
+
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CommandArgs split = SplitCommandArgs(args, "");
     if (split.help) {
@@ -483,6 +525,11 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitError;
     }
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const char* form = OtherTextForm(content)) {
+        PrintLine(err, tsv + ": " + form);
+        err << "nothing was written\n";
+        return kExitError;
+    }
     if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);  // a byte order mark
     std::vector<std::string> lines;
     for (std::size_t start = 0; start < content.size();) {
@@ -515,6 +562,13 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     // The header: which table, and which column each cell is.
     std::vector<std::string> header = Split(lines[0]);
     for (std::string& name : header) name = Unquoted(name);  // as a spreadsheet may quote them
+    if (header.size() == 1 && !NamesAColumn(header[0])) {
+        // A table of one column has no tab, but then its one name is a column's.
+        fail(1, 1,
+             "the header line has no tabs: a spreadsheet saved the file without them (as CSV, "
+             "say); save it as tab-separated text");
+        return report();
+    }
     const auto fits = [&](TableKind kind) {
         const std::vector<std::string> keys = KeyColumns(kind);
         const std::vector<TableColumn>& columns = TableColumns(kind);

@@ -285,5 +285,52 @@ TEST_F(TableCommands, ControlBytesInTheTableAreShownEscaped) {
     EXPECT_EQ(run.err, "vudcli import: unknown table \"\\x1b[2J\"\n");
 }
 
+// Text that is not tab-separated UTF-8 with LF or CR LF line ends is told for what it is, and
+// nothing is written.
+TEST_F(TableCommands, TextFilesOfOtherFormsAreToldWhatTheyAre) {
+    const std::string text = "file\tnation\n" + std::string(UnitFileTable[0]) + "\t3\n";
+    const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string wide;
+        for (char c : ascii) wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return wide;
+    };
+    std::string crOnly = text;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    std::string commas = text;
+    std::replace(commas.begin(), commas.end(), '\t', ',');
+    const std::string kUtf16 = "in.tsv: the file is UTF-16 text; save it as UTF-8";
+    const std::string kNoTabs = "in.tsv:1:1: the header line has no tabs: a spreadsheet saved the";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"UTF-16 LE with a byte order mark", "\xFF\xFE" + utf16(text, false), kUtf16},
+        {"UTF-16 BE with a byte order mark", "\xFE\xFF" + utf16(text, true), kUtf16},
+        {"UTF-16 LE", utf16(text, false), kUtf16},
+        {"UTF-16 BE", utf16(text, true), kUtf16},
+        {"CR line ends", crOnly,
+         "in.tsv: the lines end in CR only; save it with LF or CR LF line ends"},
+        {"commas", commas, kNoTabs},
+        {"semicolons, quoted", "\"file\";\"nation\"\nH_Peasant.vud;3\n", kNoTabs},
+        {"one unknown name", "hitpoints\n3\n", kNoTabs},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = ImportText(c.text);
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_THAT(run.err, HasSubstr(c.says)) << c.what << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr("nothing was written")) << c.what;
+        EXPECT_THAT(run.err, Not(HasSubstr("no table"))) << c.what << "\n" << run.err;
+        EXPECT_TRUE(Unchanged()) << c.what;
+    }
+    // One column is a table too: a header with no tab that names a key column.
+    const CliRun one = ImportText("file\n" + std::string(UnitFileTable[0]) + "\n");
+    EXPECT_EQ(one.code, 0) << one.err;
+    // A table whose only line ends in CR is one line.
+    const CliRun header = ImportText("file\tnation\r");
+    EXPECT_EQ(header.code, 0) << header.err;
+    EXPECT_TRUE(Unchanged());
+}
+
 }  // namespace
 }  // namespace vud::test
