@@ -11,6 +11,7 @@
 
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
+#include "data/ShownText.h"
 #include "pages/Page.h"
 
 namespace vud {
@@ -300,11 +301,11 @@ bool EditHistory::Fits(const Step& step, bool redo) {
                          : Tr("\"%1\" 화일을 읽을 수 없어서 이 단계를 적용할 수 없어요. "
                               "아무것도 바꾸지 않았어요."))
                 .arg(file),
-            QString::fromStdString(why));
+            QString::fromStdString(ShownText(why)));
         return false;
     };
     const auto unitFile = [&](std::int32_t unit) {
-        return QString::fromStdString(core.UnitPathOf(unit));
+        return QString::fromStdString(ShownText(core.UnitPathOf(unit)));
     };
     for (const auto& [block, changes] : step.edits) {
         if (block != DataBlock::Unit) {

@@ -8,6 +8,7 @@
 #include "cli/CliFormats.h"
 #include "cli/JsonFormats.h"
 #include "data/FileIo.h"
+#include "data/ShownText.h"
 
 namespace vud::cli {
 
@@ -22,6 +23,10 @@ CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::st
             split.words.push_back(a);
     }
     return split;
+}
+
+void PrintLine(std::ostream& to, std::string_view line) {
+    to << ShownText(line) << '\n';
 }
 
 namespace {
@@ -45,7 +50,7 @@ const char* HelpOf(const std::string& name) {
     return nullptr;
 }
 
-const char kUnknownExtension[] = ": unknown extension (expected .vud, .jtp, .wbx or .ure)\n";
+const char kUnknownExtension[] = ": unknown extension (expected .vud, .jtp, .wbx or .ure)";
 
 int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     bool frames = false;
@@ -63,7 +68,7 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     const std::filesystem::path path = files[0];
     const CliFormat* format = CliFormatOf(path);
     if (!format) {
-        err << path.string() << kUnknownExtension;
+        PrintLine(err, path.string() + kUnknownExtension);
         return kExitError;
     }
     if (frames && &format->format != &IconFormat()) {
@@ -72,31 +77,13 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
     }
     Loaded l = format->load(path, frames);
     if (!l.report.opened) {
-        err << path.string() << ": cannot open: " << l.report.openError << "\n";
+        PrintLine(err, path.string() + ": cannot open: " + l.report.openError);
         return kExitError;
     }
-    for (const auto& issue : l.report.issues) err << path.string() << ": " << issue.message << "\n";
+    for (const auto& issue : l.report.issues) PrintLine(err, path.string() + ": " + issue.message);
     if (l.unknownVersion) return kExitError;
     out << l.json.dump(1) << "\n";
     return kExitOk;
-}
-
-// A message as one line: control characters (a key or a file name may hold a line break) are
-// written as escapes.
-std::string OneLine(const std::string& text) {
-    static const char hex[] = "0123456789abcdef";
-    std::string line;
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        if (u >= 0x20 && u != 0x7F) {
-            line += c;
-        } else {
-            line += "\\x";
-            line += hex[u >> 4];
-            line += hex[u & 15];
-        }
-    }
-    return line;
 }
 
 // JSON input larger than this is refused before parsing: a complete menu file's JSON is about 2 MB.
@@ -110,13 +97,13 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
     const std::filesystem::path in = args[0], outPath = args[1];
     const CliFormat* format = CliFormatOf(outPath);
     if (!format || !BuildsFromJson(format->format)) {
-        err << OneLine(outPath.string() + ": can build .vud, .jtp and .wbx files only") << "\n";
+        PrintLine(err, outPath.string() + ": can build .vud, .jtp and .wbx files only");
         return kExitError;
     }
     std::string readError;
     const auto text = ReadWholeFile(in, &readError, kMaxJsonBytes);
     if (!text) {
-        err << OneLine(in.string() + ": cannot read: " + readError) << "\n";
+        PrintLine(err, in.string() + ": cannot read: " + readError);
         return kExitError;
     }
     std::vector<std::uint8_t> bytes;
@@ -124,12 +111,12 @@ int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err
         const std::string_view json(reinterpret_cast<const char*>(text->data()), text->size());
         bytes = BuildFileFromJson(json, format->format);
     } catch (const SchemaError& e) {
-        err << OneLine(in.string() + ": " + e.what()) << "\n";
+        PrintLine(err, in.string() + ": " + e.what());
         return kExitError;
     }
     const SaveResult saved = CommitFile(outPath, bytes);
     if (!saved) {
-        err << OneLine(outPath.string() + ": cannot save: " + saved.error) << "\n";
+        PrintLine(err, outPath.string() + ": cannot save: " + saved.error);
         return kExitError;
     }
     return kExitOk;
@@ -144,18 +131,18 @@ int Check(const std::vector<std::string>& files, std::ostream& out, std::ostream
     for (const auto& f : files) {
         const CliFormat* format = CliFormatOf(f);
         if (!format) {
-            out << f << kUnknownExtension;
+            PrintLine(out, f + kUnknownExtension);
             found = true;
             continue;
         }
         Loaded l = format->load(f, false);
         if (!l.report.opened) {
-            out << f << ": cannot open: " << l.report.openError << "\n";
+            PrintLine(out, f + ": cannot open: " + l.report.openError);
             found = true;
             continue;
         }
         for (const auto& issue : l.report.issues) {
-            out << f << ": " << issue.message << "\n";
+            PrintLine(out, f + ": " + issue.message);
             found = true;
         }
     }
@@ -252,7 +239,8 @@ int RunCli(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const auto command = std::find_if(commands.begin(), commands.end(),
                                       [&](const Command& c) { return name == c.name; });
     if (command == commands.end()) {
-        err << "vudcli: unknown command '" << name << "'\n" << Usage();
+        PrintLine(err, "vudcli: unknown command '" + name + "'");
+        err << Usage();
         return kExitError;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());

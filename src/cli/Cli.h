@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -27,6 +28,11 @@ struct CommandArgs {
     std::vector<std::string> words;
 };
 CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::string& flag);
+
+// Writes one line of a message or a finding, then a line end. The line passes through ShownText,
+// so that control bytes of a file name, a file's text or a table's cell that it quotes reach the
+// terminal as escapes (\x1b, \r); a line that holds none is written as it is.
+void PrintLine(std::ostream& to, std::string_view line);
 
 // Icon file parts (IconCommands.cpp).
 // The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).

@@ -363,14 +363,14 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     std::error_code ec;
     if (!split.flag) {
         if (const auto used = DataFileIn(dir)) {
-            err << dir.string() << ": already holds " << used->filename().string()
-                << "; give --force to write the demo over its files\n";
+            PrintLine(err, dir.string() + ": already holds " + used->filename().string() +
+                               "; give --force to write the demo over its files");
             return kExitError;
         }
     }
     std::filesystem::create_directories(dir, ec);
     if (ec) {
-        err << dir.string() << ": cannot create: " << ec.message() << "\n";
+        PrintLine(err, dir.string() + ": cannot create: " + ec.message());
         return kExitError;
     }
     // No file is written through a link out of the folder or to nothing: the demo is refused
@@ -383,7 +383,7 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     bool linkOut = false;
     for (const auto& path : paths) {
         if (const auto link = LinkLeavingFolder(path, dir)) {
-            err << path.string() << ": " << LinkOutText(*link) << "\n";
+            PrintLine(err, path.string() + ": " + LinkOutText(*link));
             linkOut = true;
         }
     }
@@ -394,7 +394,7 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
     bool failed = false;
     auto check = [&](const std::filesystem::path& path, const SaveResult& saved) {
         if (!saved) {
-            err << path.string() << ": cannot save: " << saved.error << "\n";
+            PrintLine(err, path.string() + ": cannot save: " + saved.error);
             failed = true;
         }
     };
@@ -422,9 +422,10 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
         ++units;
     }
     if (failed) return kExitError;
-    out << "wrote " << units << " unit files, " << kMenuFileName << " (" << kButtonCount
-        << " buttons), " << kMuaFileName << " and " << kSpriteFileName << " (" << iconCount
-        << " icons) to " << dir.string() << "\n";
+    PrintLine(out, "wrote " + std::to_string(units) + " unit files, " + kMenuFileName + " (" +
+                       std::to_string(kButtonCount) + " buttons), " + kMuaFileName + " and " +
+                       kSpriteFileName + " (" + std::to_string(iconCount) + " icons) to " +
+                       dir.string());
     return kExitOk;
 }
 

@@ -86,10 +86,10 @@ namespace {
 std::optional<Json> ReadAsDumped(const fs::path& path, const CliFormat& format, std::ostream& err) {
     Loaded l = format.load(path, true);
     if (!l.report.opened) {
-        err << path.string() << ": cannot open: " << l.report.openError << "\n";
+        PrintLine(err, path.string() + ": cannot open: " + l.report.openError);
         return std::nullopt;
     }
-    for (const auto& issue : l.report.issues) err << path.string() << ": " << issue.message << "\n";
+    for (const auto& issue : l.report.issues) PrintLine(err, path.string() + ": " + issue.message);
     if (l.unknownVersion) return std::nullopt;
     return std::move(l.json);
 }
@@ -134,7 +134,7 @@ std::optional<std::map<std::string, fs::path>> DataFilesIn(const fs::path& folde
         files.emplace(it->path().filename().string(), it->path());
     }
     if (ec) {
-        err << folder.string() << ": cannot read the folder: " << ec.message() << "\n";
+        PrintLine(err, folder.string() + ": cannot read the folder: " + ec.message());
         return std::nullopt;
     }
     return files;
@@ -151,7 +151,7 @@ int DiffFolders(const fs::path& oldDir, const fs::path& newDir, std::ostream& ou
     bool differs = false, failed = false;
     for (const auto& [name, where] : names) {
         if (where != 3) {
-            out << name << (where == 1 ? ": removed\n" : ": added\n");
+            PrintLine(out, name + (where == 1 ? ": removed" : ": added"));
             differs = true;
             continue;
         }
@@ -160,7 +160,7 @@ int DiffFolders(const fs::path& oldDir, const fs::path& newDir, std::ostream& ou
             failed = true;
             continue;
         }
-        for (const auto& line : *lines) out << name << ": " << line << "\n";
+        for (const auto& line : *lines) PrintLine(out, name + ": " + line);
         differs = differs || !lines->empty();
     }
     if (failed) return kExitError;
@@ -180,33 +180,34 @@ int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std:
     const fs::file_status newStatus = fs::status(newPath, newError);
     for (const auto& [path, error] : {std::pair{&oldPath, oldError}, {&newPath, newError}}) {
         if (error) {
-            err << path->string() << ": cannot open: " << error.message() << "\n";
+            PrintLine(err, path->string() + ": cannot open: " + error.message());
             return kExitError;
         }
     }
     const bool oldIsFolder = fs::is_directory(oldStatus), newIsFolder = fs::is_directory(newStatus);
     if (oldIsFolder && newIsFolder) return DiffFolders(oldPath, newPath, out, err);
     if (oldIsFolder != newIsFolder) {
-        err << (oldIsFolder ? oldPath : newPath).string() << " is a folder and "
-            << (oldIsFolder ? newPath : oldPath).string()
-            << " is not: compare two files or two folders\n";
+        PrintLine(err, (oldIsFolder ? oldPath : newPath).string() + " is a folder and " +
+                           (oldIsFolder ? newPath : oldPath).string() +
+                           " is not: compare two files or two folders");
         return kExitError;
     }
     const CliFormat* format = CliFormatOf(oldPath);
     for (const fs::path* path : {&oldPath, &newPath}) {
         if (!CliFormatOf(*path)) {
-            err << path->string() << ": unknown extension (expected .vud, .jtp, .wbx or .ure)\n";
+            PrintLine(err,
+                      path->string() + ": unknown extension (expected .vud, .jtp, .wbx or .ure)");
             return kExitError;
         }
     }
     if (CliFormatOf(newPath) != format) {
-        err << oldPath.string() << " and " << newPath.string()
-            << " are different kinds of file; compare two files of one kind\n";
+        PrintLine(err, oldPath.string() + " and " + newPath.string() +
+                           " are different kinds of file; compare two files of one kind");
         return kExitError;
     }
     auto lines = DiffFiles(oldPath, newPath, *format, err);
     if (!lines) return kExitError;
-    for (const auto& line : *lines) out << line << "\n";
+    for (const auto& line : *lines) PrintLine(out, line);
     return lines->empty() ? kExitOk : kExitFindings;
 }
 

@@ -67,12 +67,14 @@ public:
     }
     void Flush() {
         if (count_ == 0) return;
-        err_ << file_ << ": ";
-        if (count_ == 1)
-            err_ << "icon " << first_ << ": " << why_ << "; no PNG written\n";
-        else
-            err_ << "icons " << first_ << " to " << first_ + count_ - 1 << ": " << why_
-                 << "; no PNGs written\n";
+        if (count_ == 1) {
+            PrintLine(err_, file_ + ": icon " + std::to_string(first_) + ": " + why_ +
+                                "; no PNG written");
+        } else {
+            PrintLine(err_, file_ + ": icons " + std::to_string(first_) + " to " +
+                                std::to_string(first_ + count_ - 1) + ": " + why_ +
+                                "; no PNGs written");
+        }
         count_ = 0;
     }
     bool Any() const { return any_; }
@@ -152,14 +154,14 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
     SpriteGroupList list;
     const ReadReport report = list.LoadSpriteFile(file);
     if (!report.opened) {
-        err << file.string() << ": cannot open: " << report.openError << "\n";
+        PrintLine(err, file.string() + ": cannot open: " + report.openError);
         return kExitError;
     }
-    for (const auto& issue : report.issues) err << file.string() << ": " << issue.message << "\n";
+    for (const auto& issue : report.issues) PrintLine(err, file.string() + ": " + issue.message);
     std::error_code ec;
     std::filesystem::create_directories(outDir, ec);
     if (ec) {
-        err << outDir.string() << ": cannot create: " << ec.message() << "\n";
+        PrintLine(err, outDir.string() + ": cannot create: " + ec.message());
         return kExitError;
     }
 
@@ -216,7 +218,7 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
         const std::filesystem::path name =
             outDir / QString::asprintf("%04d.png", index).toStdString();
         if (!image.save(QString::fromStdString(name.string()), "PNG")) {
-            err << name.string() << ": cannot write\n";
+            PrintLine(err, name.string() + ": cannot write");
             failed = true;
             return false;
         }
@@ -225,7 +227,7 @@ int RunIconsCommand(const std::vector<std::string>& args, std::ostream& out, std
     });
     leftOut.Flush();
     if (failed) return kExitError;
-    out << written << " icons written to " << outDir.string() << "\n";
+    PrintLine(out, std::to_string(written) + " icons written to " + outDir.string());
     return leftOut.Any() ? kExitFindings : kExitOk;
 }
 

@@ -94,7 +94,7 @@ public:
     }
 
     void Print(std::ostream& out) const {
-        for (const Finding& f : findings_) out << f.file << ": " << f.text << "\n";
+        for (const Finding& f : findings_) PrintLine(out, f.file + ": " + f.text);
     }
     bool empty() const { return findings_.empty(); }
 
@@ -199,7 +199,7 @@ int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std:
     Linter linter(dir);
     std::string error;
     if (!linter.Run(error)) {
-        err << dir.string() << ": cannot read the folder: " << error << "\n";
+        PrintLine(err, dir.string() + ": cannot read the folder: " + error);
         return kExitError;
     }
     linter.Print(out);

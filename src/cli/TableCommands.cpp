@@ -54,9 +54,12 @@ const char kImportUsage[] =
     ".vudtool-backup/ first). The table is known from its columns, or named by --table.\n"
     "A cell in double quotes is read without them (doubled quotes as one), as\n"
     "spreadsheets write such cells. --dry-run writes nothing.\n"
+    "FILE.tsv is UTF-8 (a byte order mark is fine) with LF or CR LF line ends; UTF-16\n"
+    "text, lines ended by CR alone and a header line without tabs are told as such.\n"
     "Errors (a cell that is not an integer or does not fit its field, a header naming no\n"
     "column, a row naming no record, a duplicate row, a line with another number of cells)\n"
-    "are printed as FILE:LINE:COLUMN: message, up to 50, and nothing is written.\n"
+    "are printed as FILE:LINE:COLUMN: message, up to 50, and nothing is written. Control\n"
+    "characters of the file's text are printed as escapes (\\x1b, \\r).\n"
     "Exits 0 on success, 1 with --dry-run when something would change, 2 on an error.\n";
 
 namespace {
@@ -103,11 +106,11 @@ std::optional<DataFile> ReadDataFile(const fs::path& path, const std::string& na
     file.path = path;
     file.loaded = CliFormatFor(format).load(path, false);
     if (!file.loaded.report.opened) {
-        err << path.string() << ": cannot open: " << file.loaded.report.openError << "\n";
+        PrintLine(err, path.string() + ": cannot open: " + file.loaded.report.openError);
         return std::nullopt;
     }
     for (const auto& issue : file.loaded.report.issues)
-        err << path.string() << ": " << issue.message << "\n";
+        PrintLine(err, path.string() + ": " + issue.message);
     if (file.loaded.unknownVersion) return std::nullopt;
     file.version = file.loaded.version;
     file.bytes = ReadWholeFile(path).value_or(std::vector<std::uint8_t>{});
@@ -119,7 +122,7 @@ std::optional<Folder> ReadFolder(const fs::path& dir, TableKind kind, std::ostre
     Folder folder;
     std::error_code ec;
     if (!fs::is_directory(dir, ec)) {
-        err << dir.string() << ": not a folder\n";
+        PrintLine(err, dir.string() + ": not a folder");
         return std::nullopt;
     }
     const std::string base = (dir / "").string();
@@ -212,7 +215,8 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     const std::optional<TableKind> kind = TableNamed(split.words[0]);
     if (!kind) {
-        err << "vudcli export: unknown table \"" << split.words[0] << "\"\n" << kExportUsage;
+        PrintLine(err, "vudcli export: unknown table \"" + split.words[0] + "\"");
+        err << kExportUsage;
         return kExitError;
     }
     std::optional<Folder> folder =
@@ -263,22 +267,27 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (tableName) {
         named = TableNamed(*tableName);
         if (!named) {
-            err << "vudcli import: unknown table \"" << *tableName << "\"\n";
+            PrintLine(err, "vudcli import: unknown table \"" + *tableName + "\"");
             return kExitError;
         }
     }
     std::ifstream in(tsv, std::ios::binary);
     if (!in) {
-        err << tsv << ": cannot open\n";
+        PrintLine(err, tsv + ": cannot open");
         return kExitError;
     }
     std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (const char* form = OtherTextForm(content)) {
+        PrintLine(err, tsv + ": " + form);
+        err << "nothing was written\n";
+        return kExitError;
+    }
     std::vector<ImportError> errors;
     const auto report = [&] {
         const std::size_t shown = std::min<std::size_t>(errors.size(), 50);
         for (std::size_t i = 0; i < shown; ++i) {
-            err << tsv << ':' << errors[i].line << ':' << errors[i].column << ": "
-                << errors[i].message << "\n";
+            PrintLine(err, tsv + ':' + std::to_string(errors[i].line) + ':' +
+                               std::to_string(errors[i].column) + ": " + errors[i].message);
         }
         if (errors.size() > shown) err << "... and " << errors.size() - shown << " more errors\n";
         err << "nothing was written\n";
@@ -306,7 +315,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (file->RecordBytes() == old) continue;
         // The loader's JSON form is the file's as read.
         const std::vector<std::string> lines_ = JsonDifferences(file->loaded.json, file->Dumped());
-        for (const std::string& line : lines_) out << file->name << ": " << line << "\n";
+        for (const std::string& line : lines_) PrintLine(out, file->name + ": " + line);
         if (!lines_.empty()) changed.push_back(file);
     }
     // Nothing is written through a link out of the folder or to nothing: the import is refused
@@ -314,7 +323,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     bool linkOut = false;
     for (const DataFile* file : changed) {
         if (const auto link = LinkLeavingFolder(file->path, dir)) {
-            err << file->path.string() << ": " << LinkOutText(*link) << "\n";
+            PrintLine(err, file->path.string() + ": " + LinkOutText(*link));
             linkOut = true;
         }
     }
@@ -334,14 +343,14 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (bytes == file->bytes) continue;
         std::string reason;
         if (!backups.BeforeReplacing(file->path.string(), &reason)) {
-            err << file->path.string() << ": no backup could be made: " << reason << "\n";
+            PrintLine(err, file->path.string() + ": no backup could be made: " + reason);
             return kExitError;
         }
         CommitOptions options;
         options.folder = dir;
         const SaveResult saved = CommitFile(file->path.string(), bytes, options);
         if (!saved) {
-            err << file->path.string() << ": cannot write: " << saved.error << "\n";
+            PrintLine(err, file->path.string() + ": cannot write: " + saved.error);
             return kExitError;
         }
     }

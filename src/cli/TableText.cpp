@@ -8,6 +8,7 @@
 #include <exception>
 #include <set>
 #include <span>
+#include <string_view>
 #include <utility>
 
 #include "cli/JsonFormats.h"
@@ -217,6 +218,48 @@ std::vector<std::string> Split(const std::string& line) {
     }
 }
 
+namespace {
+
+// The header of a one-column table: whether name is a column of some table.
+bool NamesAColumn(const std::string& name) {
+    return std::any_of(std::begin(kTableKinds), std::end(kTableKinds), [&](TableKind kind) {
+        const std::vector<std::string> keys = KeyColumns(kind);
+        const std::vector<TableColumn>& columns = TableColumns(kind);
+        return std::find(keys.begin(), keys.end(), name) != keys.end() ||
+               std::any_of(columns.begin(), columns.end(),
+                           [&](const TableColumn& c) { return c.name == name; });
+    });
+}
+
+// UTF-16 text without a byte order mark: the header's column names are ASCII, so the first
+// characters have a zero byte each, all on one side (the second in little-endian order).
+bool LooksLikeUtf16(std::string_view content) {
+    const std::size_t units = std::min<std::size_t>(content.size() / 2, 64);
+    std::size_t zeroFirst = 0, zeroSecond = 0;
+    for (std::size_t i = 0; i < units; ++i) {
+        const bool first = content[2 * i] == '\0', second = content[2 * i + 1] == '\0';
+        if (first && !second) ++zeroFirst;
+        if (second && !first) ++zeroSecond;
+    }
+    return units >= 2 && 4 * std::max(zeroFirst, zeroSecond) >= 3 * units;
+}
+
+}  // namespace
+
+const char* OtherTextForm(std::string_view content) {
+    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
+        LooksLikeUtf16(content)) {
+        return "the file is UTF-16 text; save it as UTF-8";
+    }
+    // Lines ended by CR alone (as old Macs wrote them): a CR with more text after it, no LF.
+    const std::size_t cr = content.find('\r');
+    if (content.find('\n') == std::string_view::npos && cr != std::string_view::npos &&
+        cr + 1 < content.size()) {
+        return "the lines end in CR only; save it with LF or CR LF line ends";
+    }
+    return nullptr;
+}
+
 std::optional<ImportTable> ReadImportTable(std::string content, std::optional<TableKind> named,
                                            std::vector<ImportError>& errors) {
     if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);  // a byte order mark
@@ -243,6 +286,13 @@ std::optional<ImportTable> ReadImportTable(std::string content, std::optional<Ta
     std::vector<std::string>& header = table.header;
     header = Split(lines[0]);
     for (std::string& name : header) name = Unquoted(name);  // as a spreadsheet may quote them
+    if (header.size() == 1 && !NamesAColumn(header[0])) {
+        // A table of one column has no tab, but then its one name is a column's.
+        fail(1, 1,
+             "the header line has no tabs: a spreadsheet saved the file without them (as CSV, "
+             "say); save it as tab-separated text");
+        return std::nullopt;
+    }
     const auto fits = [&](TableKind kind) {
         const std::vector<std::string> keys = KeyColumns(kind);
         const std::vector<TableColumn>& columns = TableColumns(kind);

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "data/TableColumns.h"
@@ -47,6 +48,10 @@ struct ImportTable {
     std::vector<int> keyAt;                    // the cell of each key column
     std::vector<const TableColumn*> columnAt;  // for each cell; nullptr for a key column
 };
+
+// What a text file that import cannot split into lines is, and what to do, as a message; null
+// for text that can be (UTF-8 or ASCII with LF or CR LF line ends).
+const char* OtherTextForm(std::string_view content);
 
 // Splits the text into lines and reads the header: the table is `named`, or the one whose columns
 // the header names. nullopt after adding the header's errors to `errors` (an empty text, columns

@@ -1,8 +1,14 @@
 #include "core/Backups.h"
 
 #include <algorithm>
+#include <charconv>
+#include <chrono>
+#include <cstdio>
 #include <ctime>
+#include <optional>
+#include <string_view>
 #include <system_error>
+#include <tuple>
 #include <vector>
 
 #include "data/FileIo.h"
@@ -13,17 +19,61 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// "YYYYMMDD-HHMMSS", optionally followed by "-N" for a second run in the same second.
-bool IsRunFolderName(const std::string& name) {
-    if (name.size() < 15 || name[8] != '-') return false;
-    auto digits = [&](std::size_t from, std::size_t to) {
-        return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(from),
-                           name.begin() + static_cast<std::ptrdiff_t>(to),
-                           [](char c) { return c >= '0' && c <= '9'; });
-    };
-    if (!digits(0, 8) || !digits(9, 15)) return false;
-    if (name.size() == 15) return true;
-    return name[15] == '-' && name.size() > 16 && digits(16, name.size());
+// A run folder's name taken apart: its stamp, and its number among the runs of that second (1
+// for the first, which has none).
+struct RunName {
+    std::string stamp;
+    unsigned long sequence = 1;
+};
+
+bool AllDigits(std::string_view text) {
+    return !text.empty() &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "YYYYMMDD-HHMMSS", optionally followed by "-N" for a later run in the same second: "-002" as
+// this editor names it, "-2" as older ones did.
+std::optional<RunName> ParseRunName(std::string_view name) {
+    if (name.size() < 15 || name[8] != '-' || !AllDigits(name.substr(0, 8)) ||
+        !AllDigits(name.substr(9, 6))) {
+        return std::nullopt;
+    }
+    RunName run{std::string(name.substr(0, 15))};
+    if (name.size() == 15) return run;
+    const std::string_view number = name.substr(16);
+    if (name[15] != '-' || !AllDigits(number)) return std::nullopt;
+    const auto [end, error] =
+        std::from_chars(number.data(), number.data() + number.size(), run.sequence);
+    if (error != std::errc() || end != number.data() + number.size()) return std::nullopt;
+    return run;
+}
+
+// The name of the sequence-th run of a second: zero-padded, so that names sort as the runs do.
+std::string RunFolderName(const std::string& stamp, unsigned long sequence) {
+    if (sequence <= 1) return stamp;
+    char number[32];
+    std::snprintf(number, sizeof number, "-%03lu", sequence);
+    return stamp + number;
+}
+
+// Whether run folder a was made after b: by stamp, then by number, then by name (which only tells
+// -2 from -002, two names of one number).
+bool Later(const std::pair<RunName, fs::path>& a, const std::pair<RunName, fs::path>& b) {
+    return std::tie(a.first.stamp, a.first.sequence, a.second) >
+           std::tie(b.first.stamp, b.first.sequence, b.second);
+}
+
+// The run folders in backups, newest first.
+std::vector<std::pair<RunName, fs::path>> RunFolders(const fs::path& backups) {
+    std::vector<std::pair<RunName, fs::path>> runs;
+    std::error_code ec;
+    for (fs::directory_iterator it(backups, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code typeError;
+        const std::optional<RunName> name = ParseRunName(it->path().filename().string());
+        if (name && it->is_directory(typeError)) runs.emplace_back(*name, it->path());
+    }
+    std::sort(runs.begin(), runs.end(), Later);
+    return runs;
 }
 
 }  // namespace
@@ -87,9 +137,14 @@ bool RunBackups::MakeRunFolder(std::string* reason) {
         }
         return false;
     }
+    // After the runs of the same second already there, whichever editor named them.
     const std::string stamp = stamp_();
-    for (int n = 1; n < 1000; ++n) {
-        const fs::path folder = backups / (n == 1 ? stamp : stamp + "-" + std::to_string(n));
+    unsigned long sequence = 1;
+    for (const auto& [run, path] : RunFolders(backups)) {
+        if (run.stamp == stamp) sequence = std::max(sequence, run.sequence + 1);
+    }
+    for (int tries = 0; tries < 1000; ++tries, ++sequence) {
+        const fs::path folder = backups / RunFolderName(stamp, sequence);
         if (fs::create_directory(folder, ec)) {
             runFolder_ = folder;
             RemoveOldRuns();
@@ -108,21 +163,18 @@ bool RunBackups::MakeRunFolder(std::string* reason) {
 }
 
 void RunBackups::RemoveOldRuns() const {
+    std::vector<std::pair<RunName, fs::path>> runs = RunFolders(runFolder_.parent_path());
+    // This run's folder always stays and counts as one of those kept, whatever the others' times.
+    std::erase_if(runs, [&](const auto& run) { return run.second == runFolder_; });
     std::error_code ec;
-    std::vector<fs::path> runs;
-    for (fs::directory_iterator it(runFolder_.parent_path(), ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::error_code typeError;
-        if (it->path() != runFolder_ && IsRunFolderName(it->path().filename().string()) &&
-            it->is_directory(typeError)) {
-            runs.push_back(it->path());
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        if (i + 1 < kKeptRuns) {
+            // What a save killed while it wrote a copy left behind.
+            RemoveStaleTemporaries(runs[i].second, kStaleTemporaryAge);
+        } else {
+            fs::remove_all(runs[i].second, ec);
         }
     }
-    // Newest first by name; this run's folder always stays and counts as one of those kept.
-    std::sort(runs.begin(), runs.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().string() > b.filename().string();
-    });
-    for (std::size_t i = kKeptRuns - 1; i < runs.size(); ++i) fs::remove_all(runs[i], ec);
 }
 
 }  // namespace vud

@@ -1,8 +1,10 @@
 #pragma once
 // Copies of the data files as they were before this run of the editor first replaced them. The
-// copies of one run go into one folder, .vudtool-backup/<YYYYMMDD-HHMMSS>/ in the base directory,
-// made when the first copy is needed; only the newest run folders are kept.
+// copies of one run go into one folder, .vudtool-backup/<YYYYMMDD-HHMMSS>/ in the base directory
+// (<YYYYMMDD-HHMMSS>-002, -003... for later runs in the same second), made when the first copy is
+// needed; only the newest run folders are kept.
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <functional>
@@ -20,8 +22,11 @@ std::string LocalTimeStamp();
 
 class RunBackups {
 public:
-    // Run folders kept, this run's included.
+    // Run folders kept, this run's included: the newest by name's time and number.
     static constexpr std::size_t kKeptRuns = 20;
+    // Temporary files of a killed save (CommitFile's) in the kept run folders are removed when a
+    // run folder is made, once they are this old: younger ones may be another editor's save.
+    static constexpr std::chrono::seconds kStaleTemporaryAge{60};
     using StampFunction = std::function<std::string()>;
 
     explicit RunBackups(StampFunction stamp = LocalTimeStamp);
@@ -51,6 +56,7 @@ public:
 
 private:
     bool MakeRunFolder(std::string* reason);
+    // Removes the run folders past the newest kKeptRuns, and stale temporary files from the rest.
     void RemoveOldRuns() const;
 
     StampFunction stamp_;

@@ -9,6 +9,7 @@
 #include "core/GameNames.h"
 #include "core/ReadChecks.h"
 #include "data/FileFormat.h"
+#include "data/ShownText.h"
 
 namespace vud {
 namespace {
@@ -16,7 +17,7 @@ namespace {
 std::string WithPath(const char* format, const std::string& path) {
     std::string text = format;
     const auto at = text.find("%s");
-    if (at != std::string::npos) text.replace(at, 2, path);
+    if (at != std::string::npos) text.replace(at, 2, ShownText(path));
     return text;
 }
 
@@ -32,7 +33,7 @@ std::string FileList(const std::vector<std::pair<std::string, std::string>>& fil
     std::string list;
     for (const auto& [path, reason] : files) {
         if (!list.empty()) list += '\n';
-        list += reason.empty() ? path : path + ": " + reason;
+        list += reason.empty() ? ShownText(path) : ShownText(path) + ": " + ShownText(reason);
     }
     return list;
 }
@@ -129,7 +130,7 @@ EditorCore::EditorCore(EditorHooks& hooks)
 EditorCore::~EditorCore() = default;
 
 void EditorCore::ReportSaveFailure(const std::string& path, const std::string& reason) {
-    hooks_.ShowMessage(WithPath(kCannotSaveMessage, path), reason);
+    hooks_.ShowMessage(WithPath(kCannotSaveMessage, path), ShownText(reason));
 }
 
 void EditorCore::ReportMissingFile(const std::string& path) {
@@ -140,7 +141,7 @@ void EditorCore::ShowReadReport(const std::string& path, const ReadReport& repor
                                 const std::string& savingLine) {
     if (report.clean() || !reported_.insert(PathIdentity(path)).second) return;
     std::string detail;
-    for (const ReadIssue& issue : report.issues) detail += issue.message + "\n";
+    for (const ReadIssue& issue : report.issues) detail += ShownText(issue.message) + "\n";
     detail += savingLine;
     while (!detail.empty() && detail.back() == '\n') detail.pop_back();
     hooks_.ShowMessage(WithPath(kReadProblemsMessage, path), detail);
@@ -162,7 +163,7 @@ std::vector<bool> EditorCore::WriteFiles(const std::vector<FileWrite>& writes) {
     if (!noBackup.empty()) {
         const bool without = noBackup.size() == 1
                                  ? hooks_.Ask(WithPath(kNoBackupQuestion, noBackup[0].first) +
-                                                  "\n(" + noBackup[0].second + ")",
+                                                  "\n(" + ShownText(noBackup[0].second) + ")",
                                               kSaveWithoutBackup, kCancel)
                                  : hooks_.Ask(WithCount(kNoBackupFilesQuestion, noBackup.size()),
                                               kSaveWithoutBackup, kCancel, FileList(noBackup));
@@ -231,9 +232,9 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
         if (asking.size() == 1) {
             const TrackedFile& file = *saves[asking[0]].file;
             replace = file.linkOut ? hooks_.Ask(WithPath(kReplaceLinkQuestion, file.path), kReplace,
-                                                kKeepFile, LinkOutText(*file.linkOut))
+                                                kKeepFile, ShownText(LinkOutText(*file.linkOut)))
                                    : hooks_.Ask(WithPath(kReplaceUnreadableQuestion, file.path) +
-                                                    "\n(" + file.unreadable + ")",
+                                                    "\n(" + ShownText(file.unreadable) + ")",
                                                 kReplace, kKeepFile);
         } else {
             std::vector<std::pair<std::string, std::string>> list;
@@ -296,7 +297,8 @@ void EditorCore::CheckPath(TrackedFile& file, bool tell) {
     file.linkOut = LinkLeavingFolder(file.path, baseDirectory);
     file.notAFile = NotAFile(file.path);
     if (tell && file.linkOut && reported_.insert("link:" + PathIdentity(file.path)).second) {
-        hooks_.ShowMessage(WithPath(kLinkOutMessage, file.path), LinkOutText(*file.linkOut));
+        hooks_.ShowMessage(WithPath(kLinkOutMessage, file.path),
+                           ShownText(LinkOutText(*file.linkOut)));
     }
 }
 
@@ -351,7 +353,7 @@ void EditorCore::ReadUnit(const std::string& composed, bool startUp) {
         // A folder is told once per run, as the reader's reports are.
         if (!unitFile_.Unsavable() ||
             reported_.insert("folder:" + PathIdentity(unitFile_.path)).second)
-            hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), error);
+            hooks_.ShowMessage(WithPath(kUnreadableFileMessage, composed), ShownText(error));
         if (data) unitFile_.onDisk = std::move(*data);
         if (!unitFile_.Unsavable()) unitFile_.unreadable = error;
         if (startUp || unitFile_.Unsavable()) unitFile_.base = format.Write(*characterRecord);
@@ -466,7 +468,7 @@ std::optional<std::vector<std::uint8_t>> EditorCore::ReadTableFile(TrackedFile& 
     if (!data && !linkToNothing && (file.stamp.exists || !file.notAFile.empty())) {
         // The table keeps its defaults; the file is replaced only when the user says so (a
         // folder never is).
-        hooks_.ShowMessage(WithPath(kUnreadableFileMessage, file.path), error);
+        hooks_.ShowMessage(WithPath(kUnreadableFileMessage, file.path), ShownText(error));
         if (!file.Unsavable()) file.unreadable = error;
     }
     if (data) file.onDisk = *data;

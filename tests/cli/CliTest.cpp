@@ -356,6 +356,70 @@ TEST(CliTest, CheckReportsWhatTheEditorWorksAround) {
     }
 }
 
+// The control characters of a text other than its line feeds: C0 controls, DEL, and C1 controls
+// (C2 80 to C2 9F in UTF-8).
+int ControlCount(const std::string& text) {
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto b = static_cast<unsigned char>(text[i]);
+        if ((b < 0x20 && b != '\n') || b == 0x7F) ++count;
+        if (b == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0)
+            ++count;
+    }
+    return count;
+}
+
+// File names, folder names and words given on the command line reach the terminal only as
+// escapes, whatever the command: in errors, in check's and lint's findings, in diff's lines.
+TEST(CliTest, ControlBytesInNamesAreShownEscaped) {
+    test::TempDir dir;
+    WriteSamples(dir);
+    const std::string bad = "\x1b[31m\r\n\x7f\xC2\x9B";  // a colour, line ends, DEL, C1 CSI
+    const std::string shown = R"(\x1b[31m\r\n\x7f\u009b)";
+    const std::filesystem::path unit = dir / ("unit" + bad + ".vud");
+    std::filesystem::copy_file(dir / "H_Archer.vud", unit);
+    const std::filesystem::path other = dir / ("other" + bad);
+    std::filesystem::create_directory(other);
+    std::filesystem::copy_file(unit, other / ("unit" + bad + ".vud"));
+    std::filesystem::copy_file(dir / "H_Archer.vud", other / ("only" + bad + ".vud"));
+    const std::string missing = (dir / ("missing" + bad)).string();
+    const struct {
+        const char* what;
+        std::vector<std::string> args;
+        std::string says;
+    } cases[] = {
+        {"dump", {"dump", missing + ".vud"}, "missing" + shown + ".vud: cannot open"},
+        {"dump of an unknown kind", {"dump", missing}, "missing" + shown + ": unknown extension"},
+        {"check", {"check", missing + ".vud"}, "missing" + shown + ".vud: cannot open"},
+        {"check of an unknown kind", {"check", missing}, "missing" + shown + ": unknown"},
+        {"build", {"build", missing, (dir / "out.vud").string()}, "missing" + shown + ": cannot"},
+        {"diff", {"diff", unit.string(), missing + ".vud"}, "missing" + shown + ".vud: cannot"},
+        {"diff of folders",
+         {"diff", dir.path().string(), other.string()},
+         "only" + shown + ".vud: added"},
+        {"lint", {"lint", missing}, "missing" + shown + ": cannot read the folder"},
+        {"lint's findings",
+         {"lint", other.string()},
+         "only" + shown + ".vud: not a unit of the table"},
+        {"icons",
+         {"icons", missing + ".ure", dir.path().string()},
+         "missing" + shown + ".ure: cannot"},
+        {"export", {"export", "units" + bad}, "unknown table \"units" + shown + "\""},
+        {"export of a missing folder",
+         {"export", "units", missing},
+         "missing" + shown + ": not a folder"},
+        {"an unknown command", {"units" + bad}, "unknown command 'units" + shown + "'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun r = Cli(c.args);
+        EXPECT_NE(r.code, 0);
+        const std::string both = r.out + r.err;
+        EXPECT_NE(both.find(c.says), std::string::npos) << both;
+        EXPECT_EQ(ControlCount(both), 0) << both;
+    }
+}
+
 TEST(CliTest, HelpForTheToolAndEachCommand) {
     for (std::vector<std::string> args : {std::vector<std::string>{"--help"},
                                           {"dump", "--help"},

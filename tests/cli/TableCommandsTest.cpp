@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -23,6 +24,8 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::HasSubstr;
+using ::testing::Not;
+using namespace std::string_literals;
 using Table = std::vector<std::vector<std::string>>;
 
 struct CliRun {
@@ -241,6 +244,91 @@ TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
     const CliRun run = Import(types);
     EXPECT_EQ(run.code, 2);
     EXPECT_THAT(run.err, HasSubstr("does not fit landPercent[0] (-32768..32767)"));
+    EXPECT_TRUE(Unchanged());
+}
+
+// Control bytes of a cell, a header or a file name reach standard error only as escapes.
+TEST_F(TableCommands, ControlBytesInTheTableAreShownEscaped) {
+    const std::string unit = UnitFileTable[0];
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;  // after "in.tsv:LINE:COLUMN: "
+    } cases[] = {
+        {"a header name", "file\tnation\tna\x1b[31mtion\0\r!\n"s + unit + "\t1\t2\n",
+         R"(1:3: no column "na\x1b[31mtion\x00\r!" in units)"},
+        {"a number cell", "file\tnation\n" + unit + "\t1\x1b[31m\0\rx\n"s,
+         R"(2:2: nation: "1\x1b[31m\x00\rx" is not an integer)"},
+        {"a record's key", "file\tnation\nH_\x1b[2J\x7f.vud\t1\n",
+         R"(2:1: no such record in )" + Dir() + R"( (file H_\x1b[2J\x7f.vud))"},
+        {"an unknown escape", "file\tcharacterName\n" + unit + "\t\\\x1b\n",
+         R"(2:2: characterName: unknown escape \\x1b)"},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = ImportText(c.text);
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_THAT(run.err, HasSubstr("in.tsv:" + c.says)) << c.what << "\n" << run.err;
+        EXPECT_EQ(
+            std::count_if(run.err.begin(), run.err.end(),
+                          [](char b) { return (b >= 0 && b < 0x20 && b != '\n') || b == 0x7f; }),
+            0)
+            << c.what << "\n"
+            << run.err;
+        EXPECT_TRUE(Unchanged()) << c.what;
+    }
+    // The file's own name and a table's.
+    const std::string named = (work / "in\x1b[31m\r.tsv").string();
+    CliRun run = Vudcli({"import", named, Dir()});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_THAT(run.err, HasSubstr(R"(in\x1b[31m\r.tsv: cannot open)")) << run.err;
+    run = Vudcli({"import", named, Dir(), "--table", "\x1b[2J"});
+    EXPECT_EQ(run.err, "vudcli import: unknown table \"\\x1b[2J\"\n");
+}
+
+// Text that is not tab-separated UTF-8 with LF or CR LF line ends is told for what it is, and
+// nothing is written.
+TEST_F(TableCommands, TextFilesOfOtherFormsAreToldWhatTheyAre) {
+    const std::string text = "file\tnation\n" + std::string(UnitFileTable[0]) + "\t3\n";
+    const auto utf16 = [](const std::string& ascii, bool bigEndian) {
+        std::string wide;
+        for (char c : ascii) wide += bigEndian ? std::string{'\0', c} : std::string{c, '\0'};
+        return wide;
+    };
+    std::string crOnly = text;
+    std::replace(crOnly.begin(), crOnly.end(), '\n', '\r');
+    std::string commas = text;
+    std::replace(commas.begin(), commas.end(), '\t', ',');
+    const std::string kUtf16 = "in.tsv: the file is UTF-16 text; save it as UTF-8";
+    const std::string kNoTabs = "in.tsv:1:1: the header line has no tabs: a spreadsheet saved the";
+    const struct {
+        const char* what;
+        std::string text;
+        std::string says;
+    } cases[] = {
+        {"UTF-16 LE with a byte order mark", "\xFF\xFE" + utf16(text, false), kUtf16},
+        {"UTF-16 BE with a byte order mark", "\xFE\xFF" + utf16(text, true), kUtf16},
+        {"UTF-16 LE", utf16(text, false), kUtf16},
+        {"UTF-16 BE", utf16(text, true), kUtf16},
+        {"CR line ends", crOnly,
+         "in.tsv: the lines end in CR only; save it with LF or CR LF line ends"},
+        {"commas", commas, kNoTabs},
+        {"semicolons, quoted", "\"file\";\"nation\"\nH_Peasant.vud;3\n", kNoTabs},
+        {"one unknown name", "hitpoints\n3\n", kNoTabs},
+    };
+    for (const auto& c : cases) {
+        const CliRun run = ImportText(c.text);
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_THAT(run.err, HasSubstr(c.says)) << c.what << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr("nothing was written")) << c.what;
+        EXPECT_THAT(run.err, Not(HasSubstr("no table"))) << c.what << "\n" << run.err;
+        EXPECT_TRUE(Unchanged()) << c.what;
+    }
+    // One column is a table too: a header with no tab that names a key column.
+    const CliRun one = ImportText("file\n" + std::string(UnitFileTable[0]) + "\n");
+    EXPECT_EQ(one.code, 0) << one.err;
+    // A table whose only line ends in CR is one line.
+    const CliRun header = ImportText("file\tnation\r");
+    EXPECT_EQ(header.code, 0) << header.err;
     EXPECT_TRUE(Unchanged());
 }
 

@@ -1,6 +1,7 @@
 // Backups: the first time in a run that the editor replaces a data file, the old file is copied
 // into the run's folder under .vudtool-backup first; a copy that cannot be made stops that save.
 
+#include <chrono>
 #include <cstring>
 
 #include "CoreTestSupport.h"
@@ -15,13 +16,15 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr char kRun[] = "20240102-030405";
+using namespace std::string_literals;
+
+const std::string kRun = "20240102-030405";
 
 class BackupsTest : public TempFolderTest {
 protected:
     void SetUp() override {
         TempFolderTest::SetUp();
-        core_.backups = RunBackups([] { return std::string(kRun); });
+        core_.backups = RunBackups([] { return kRun; });
     }
     fs::path RunFolder() const { return dir_ / kBackupFolderName / kRun; }
     std::vector<std::string> Backups() const {
@@ -119,17 +122,72 @@ TEST_F(BackupsTest, ASecondRunInTheSameSecondGetsItsOwnFolder) {
     EXPECT_TRUE(core_.SaveAll());
     {
         EditorCore second(hooks_);
-        second.backups = RunBackups([] { return std::string(kRun); });
+        second.backups = RunBackups([] { return kRun; });
         hooks_.core = &second;
         second.Startup();
         second.characterRecord->powerGage = 8;
         EXPECT_TRUE(second.SaveAll());
         hooks_.core = &core_;
     }
-    const std::vector<std::string> runs = RunFolders();
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_EQ(runs[0], kRun);
-    EXPECT_EQ(runs[1].rfind(kRun, 0), 0u) << runs[1];
+    EXPECT_THAT(RunFolders(), ElementsAre(kRun, kRun + "-002"));
+}
+
+// Runs made within one second are numbered so that their names sort: the oldest go first, also
+// among folders that an older editor named without leading zeros (-2 ... -25).
+TEST_F(BackupsTest, RunsWithinOneSecondArePrunedOldestFirst) {
+    const fs::path folder = kBackupFolderName;
+    fs::create_directories(folder / kRun);
+    for (int n = 2; n <= 25; ++n)
+        fs::create_directories(folder / (kRun + ("-" + std::to_string(n))));
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+
+    std::vector<std::string> kept;
+    for (int n = 21; n <= 25; ++n) kept.push_back(kRun + ("-" + std::to_string(n)));
+    for (int run = 0; run < 15; ++run) {
+        RunBackups backups([] { return kRun; });
+        backups.SetBaseDirectory(base_);
+        std::string reason;
+        ASSERT_TRUE(backups.BeforeReplacing(base_ + "H_Peasant.vud", &reason)) << reason;
+        kept.push_back(backups.RunFolder().filename().string());
+    }
+    EXPECT_EQ(kept[5], kRun + "-026"s);
+    EXPECT_EQ(kept.back(), kRun + "-040"s);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(RunFolders(), kept);
+}
+
+// A save killed while it wrote a backup copy leaves a temporary file in its run folder; the next
+// run folder made removes those a minute old, in every run folder, and keeps the rest.
+TEST_F(BackupsTest, StaleTemporariesInRunFoldersAreRemoved) {
+    const fs::path older = fs::path(kBackupFolderName) / "20231201-120000";
+    const fs::path killed = fs::path(kBackupFolderName) / "20231202-120000-002";
+    const auto old = fs::file_time_type::clock::now() - std::chrono::minutes(2);
+    const fs::path stale[] = {older / ".vudtool.tmp-0a1b2c3d", killed / ".vudtool.tmp-zz99zz99"};
+    const fs::path keptFiles[] = {
+        older / ".vudtool.tmp-fresh123",  // a save of another editor under way
+        older / "H_Peasant.vud",          // a backup copy
+        killed / ".vudtool.tmp-notmine",  // no temporary's name
+        fs::path(kBackupFolderName) / ".vudtool.tmp-00000000",  // not in a run folder
+    };
+    fs::create_directories(older);
+    fs::create_directories(killed);
+    for (const fs::path& file : stale) {
+        WriteBytes(file, {1});
+        fs::last_write_time(file, old);
+    }
+    for (const fs::path& file : keptFiles) {
+        WriteBytes(file, {1});
+        if (file.filename() != ".vudtool.tmp-fresh123") fs::last_write_time(file, old);
+    }
+    WriteUnit("H_Peasant.vud", Unit("PEAS", 0));
+    StartAndClear();
+    core_.characterRecord->powerGage = 7;
+
+    EXPECT_TRUE(core_.SaveAll());
+
+    for (const fs::path& file : stale) EXPECT_FALSE(fs::exists(file)) << file;
+    for (const fs::path& file : keptFiles) EXPECT_TRUE(fs::exists(file)) << file;
+    EXPECT_THAT(Backups(), ElementsAre("H_Peasant.vud"));
 }
 
 // A copy that cannot be made is said with its reason, and the save asks whether to go on

@@ -95,6 +95,19 @@ TEST_F(FolderBounds, AUnitFileLinkingOutIsToldAndNeverWrittenThrough) {
     hooks_.core = &core_;
 }
 
+// What a link names comes from whoever made the folder: it is shown with its control bytes
+// escaped, never raw.
+TEST_F(FolderBounds, ALinksTargetIsShownWithItsControlBytesEscaped) {
+    fs::create_symlink("../\x1b[2J\r.vud", "H_Footman.vud");
+    StartAndClear();
+    core_.SwitchUnit(1);
+    ASSERT_FALSE(hooks_.details.empty());
+    EXPECT_THAT(hooks_.details.front(), HasSubstr("\\x1b[2J\\r.vud, which does not exist"));
+    for (const std::string& text : hooks_.details) {
+        EXPECT_EQ(text.find_first_of("\x1b\r"), std::string::npos) << text;
+    }
+}
+
 // A table file that links out of the folder is told at start-up; a change to its table is saved
 // only when the user says so, and never through the link.
 TEST_F(FolderBounds, ATableFileLinkingOutIsToldAtStartUpAndAskedAbout) {

@@ -3,7 +3,9 @@
 // second editor about the first.
 #include <QComboBox>
 #include <QLineEdit>
+#include <QLockFile>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -196,6 +198,61 @@ TEST_F(FolderSafety, ASecondEditorOnTheFolderSeesTheLock) {
     DataFolderLock another;
     EXPECT_TRUE(another.Take(QDir::currentPath(), prompts, nullptr));
     EXPECT_TRUE(prompts.questions.isEmpty());
+}
+
+// A lock file whose contents cannot be read (not what an editor writes, a folder, a symbolic
+// link: QLockFile takes none of them over) is said to be unreadable, with the same two answers
+// and no process number; the file is left as it is.
+TEST_F(FolderSafety, AnUnreadableLockFileIsSaidSo) {
+    QLockFile live(QStringLiteral("live.lock"));
+    ASSERT_TRUE(live.tryLock(0));
+    const struct {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"garbage",
+         [] {
+             WriteBytes(kLockFileName, {'x', 0x1b, '[', '2', 'J', 0xff, '\n'});
+         }},
+        {"empty", [] { WriteBytes(kLockFileName, {}); }},
+        {"process 0",
+         [] {
+             WriteBytes(kLockFileName, {'0', '\n', 'v', '\n', 'h', '\n'});
+         }},
+        {"a folder", [] { fs::create_directory(kLockFileName); }},
+        {"a link to nowhere", [] { fs::create_symlink("nowhere", kLockFileName); }},
+        {"a link to a held lock", [] { fs::create_symlink("live.lock", kLockFileName); }},
+    };
+    const QString path = QDir::current().filePath(QString::fromUtf8(kLockFileName));
+    // What the lock file's name stands for: a link's target, or a file's bytes.
+    const auto lockFile = [] {
+        const fs::file_status status = fs::symlink_status(kLockFileName);
+        if (fs::is_symlink(status)) return "link to " + fs::read_symlink(kLockFileName).string();
+        if (fs::is_directory(status)) return std::string("folder");
+        const auto bytes = ReadBytes(kLockFileName);
+        return "file " + std::string(bytes.begin(), bytes.end());
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        const std::string before = lockFile();
+        RecordingPrompts asked;
+        DataFolderLock lock;
+        EXPECT_FALSE(lock.Take(QDir::currentPath(), asked, nullptr));
+        asked.answers = {true};
+        EXPECT_TRUE(lock.Take(QDir::currentPath(), asked, nullptr));
+        EXPECT_FALSE(lock.held());
+        ASSERT_EQ(asked.questions.size(), 2);
+        EXPECT_EQ(asked.questions[0], asked.questions[1]);
+        EXPECT_TRUE(asked.questions[0].startsWith(
+            QStringLiteral("이 폴더의 잠금 화일(%1)을 읽을 수 없어요.").arg(path)))
+            << asked.questions[0].toStdString();
+        EXPECT_FALSE(asked.questions[0].contains(QStringLiteral("프로세스")))
+            << asked.questions[0].toStdString();
+        EXPECT_TRUE(asked.questions[0].endsWith(QStringLiteral("[그래도 열기 | 끝내기]")));
+        EXPECT_EQ(lockFile(), before);
+        fs::remove(kLockFileName);
+    }
 }
 
 }  // namespace
