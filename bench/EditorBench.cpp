@@ -38,7 +38,7 @@
 #include "icons/GradeSelFaceView.h"
 #include "pages/CommonPro.h"
 #include "pages/GradePro.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "support/TempDir.h"
 
 namespace {

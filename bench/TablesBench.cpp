@@ -32,7 +32,7 @@
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
 #include "data/FileFormat.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "support/TempDir.h"
 #include "tables/DataTablesWnd.h"
 

@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 
 namespace vud::bench {
 

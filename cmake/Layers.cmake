@@ -1,8 +1,16 @@
-# The program's layers, each a static library of one folder of src/, with the arrows the design
-# allows and no others:
+# The program's layers, each a static library of one folder of src/ (an interface library when the
+# folder holds headers only), with the arrows the design allows and no others. Each layer names
+# its direct dependencies:
 #
-#   data  <-  core  <-  pages  <-  tables  <-  app     cli: on core (and data)
-#   data  <-  icons <-  pages                          sheets <- icons, pages
+#   data                                  the records and file formats (no Qt)
+#   core     <- data                      the editor core, field schema, table engine (no Qt)
+#   cli      <- core                      vudcli
+#   prompts                               the modal prompts' interface (Qt, headers only)
+#   sheets                                the tab strip
+#   icons    <- data, sheets              the icon picker
+#   pages    <- core, icons, sheets, prompts
+#   tables   <- core, prompts             the data tables window (no page)
+#   app      <- pages, tables             the main window and the program
 #
 # A layer's headers are included as "<layer>/X.h" from an include root of its own: a folder of the
 # build tree holding only a link to the layer's source folder. A target sees the roots of the
@@ -19,6 +27,18 @@ function(vud_layer layer)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/${layer}/*.cpp
        ${PROJECT_SOURCE_DIR}/src/${layer}/*.h)
   list(FILTER sources EXCLUDE REGEX ".*/main\\.cpp$")
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX ".*\\.cpp$")
+  if(NOT compiled AND NOT LAYER_EXTRA_SOURCES)
+    add_library(${LAYER_TARGET} INTERFACE)
+    target_include_directories(${LAYER_TARGET} INTERFACE ${root})
+    target_link_libraries(${LAYER_TARGET} INTERFACE ${LAYER_LINKS})
+    if(LAYER_QT)
+      target_compile_definitions(${LAYER_TARGET} INTERFACE QT_NO_CAST_FROM_ASCII
+                                 QT_NO_CAST_TO_ASCII)
+    endif()
+    return()
+  endif()
   add_library(${LAYER_TARGET} STATIC ${sources} ${LAYER_EXTRA_SOURCES})
   target_include_directories(${LAYER_TARGET} PUBLIC ${root})
   target_link_libraries(${LAYER_TARGET} PUBLIC ${LAYER_LINKS})

@@ -5,7 +5,7 @@
 #include <QFileInfo>
 
 #include "data/ShownText.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 
 namespace vud {
 

@@ -1,7 +1,7 @@
 #pragma once
 // The program's prompts: message boxes with an OK button, questions and Qt's file dialogs.
 
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 
 namespace vud {
 

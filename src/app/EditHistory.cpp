@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "core/EditorCore.h"
+#include "core/FieldSchema.h"
 #include "core/GameNames.h"
 #include "data/ShownText.h"
 #include "pages/Page.h"
@@ -196,8 +197,7 @@ void EditHistory::EndEdit() {
 
     QString name = s.name;
     if (page) {
-        name = s.controlId == kIconPickControl ? Tr("Icon Pick")
-                                               : page->exchange().ControlName(s.controlId);
+        name = s.controlId == kIconPickControl ? Tr("Icon Pick") : FieldName(*page, s.controlId);
         if (s.kind == EditKind::Revert) name = Tr("Revert %1").arg(name);
     }
     // Where: the file of the one block changed, and the page's place.
@@ -212,6 +212,23 @@ void EditHistory::EndEdit() {
     stack_.push(step.release());
     typingOpen_ = typing;
     host_.HistoryChanged();
+}
+
+QString EditHistory::FieldName(CPage& page, int controlId) const {
+    // A field of the tables is named as the field schema names it, wherever it is edited.
+    EditorCore& core = host_.Core();
+    const auto at = reinterpret_cast<std::uintptr_t>(page.exchange().FieldOfControl(controlId));
+    const auto in = [at](const auto* block, SchemaBlock kind) -> BlockField {
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        if (!block || at < start || at >= start + sizeof(*block)) return {};
+        return FieldInBlock(kind, at - start);
+    };
+    for (const BlockField found :
+         {in(core.characterRecord.get(), SchemaBlock::Unit),
+          in(core.menuTable.get(), SchemaBlock::Menu), in(core.muaTable.get(), SchemaBlock::Mua)}) {
+        if (found.field) return QString::fromStdString(found.field->Title());
+    }
+    return page.exchange().ControlName(controlId);
 }
 
 QString EditHistory::BlockFileName(DataBlock block, std::int32_t unit) const {

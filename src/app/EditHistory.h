@@ -102,6 +102,8 @@ private:
     void Apply(const Step& step, bool redo);
     bool Move(bool redo);
     QString BlockFileName(DataBlock block, std::int32_t unit) const;
+    // How a step names the field of a page's control.
+    QString FieldName(CPage& page, int controlId) const;
 
     EditHistoryHost& host_;
     QUndoStack stack_;

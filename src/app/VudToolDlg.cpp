@@ -40,7 +40,7 @@
 #include "pages/ObjectTypeData.h"
 #include "pages/PageTemplate.h"
 #include "pages/UpgradePro.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "sheets/SheetEvents.h"
 #include "tables/DataTablesWnd.h"
 
@@ -437,8 +437,7 @@ void CVudToolDlg::OpenFolder() {
     history_.Clear();
     if (tables_) {
         core_.LoadAllUnits();
-        MakeAllPages();
-        tables_->TakeFacts(CollectFieldFacts(core_, pages_));
+        tables_->Refresh();
     }
     if (problemsWnd_ && problemsWnd_->isVisible()) core_.LoadAllUnits();
     unitsTimer_.start();
@@ -855,8 +854,6 @@ void CVudToolDlg::OpenDataTables() {
         core_.LoadAllUnits();
         // A window of its own beside this one, not kept above it.
         tables_ = new DataTablesWnd(core_, this);
-        MakeAllPages();
-        tables_->TakeFacts(CollectFieldFacts(core_, pages_));
     }
     tables_->show();
     tables_->raise();

@@ -48,7 +48,11 @@ const char kLintUsage[] =
     "    'FILE: commandButtonIndex: buttons 3 and 13 share hot key K', buttons numbered as the\n"
     "    Button page numbers them;\n"
     "  - entries of a unit's command or sub-menu list that name no button of QovButton.wbx:\n"
-    "    'FILE: commandButtonIndex[2]: 60 is not a button of QovButton.wbx (0 to 47)'.\n"
+    "    'FILE: commandButtonIndex[2]: 60 names no button: QovButton.wbx has buttons 1 to 48\n"
+    "    (indices 0 to 47)', the lists storing indices from 0 for buttons counted from 1;\n"
+    "  - values the editor does not take (the limits of the field schema): a count of grades or\n"
+    "    levels outside 1 to 30, of list entries outside 0 to 1000, a list's field outside its\n"
+    "    list: 'FILE: numberOfGrade: 0 is outside 1 to 30'.\n"
     "The editor's problems list (F8) applies the same rules to the data it holds.\n"
     "Exits 0 with no finding, 1 with findings, 2 when DIR cannot be read.\n";
 

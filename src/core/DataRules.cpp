@@ -6,6 +6,7 @@
 #include <map>
 
 #include "core/EditorCore.h"
+#include "core/FieldSchema.h"
 #include "core/GameNames.h"
 #include "core/ReadChecks.h"
 #include "data/FieldStreams.h"
@@ -16,66 +17,17 @@ namespace vud {
 
 namespace {
 
-enum class Check { Range, Icon };
+// The fields that name an icon of the icon file.
+bool NamesAnIcon(TableKind table, const std::string& field) {
+    return (table == TableKind::Grades && (field == "charBigFace" || field == "charSmallFace")) ||
+           (table == TableKind::Buttons && field == "imageIndex");
+}
 
-// A field of a record checked against a range, or against the icons there are.
-struct FieldRule {
-    const char* name;
-    std::size_t offset;  // in the record
-    std::size_t width;   // 4 or 2 bytes, signed
-    Check check;
-    int lo = 0, hi = 0;
-};
-
-#define VUD_RULE_FIELD(Record, field) #field, offsetof(Record, field), sizeof(Record::field)
-
-// In the record's field order, which is the order of `vudcli dump`.
-constexpr FieldRule kUnitRules[] = {
-    {VUD_RULE_FIELD(CharacterRecord, nation), Check::Range, NationHuman, NationResource},
-    {VUD_RULE_FIELD(CharacterRecord, objectStyle), Check::Range, 0, 1},
-    {VUD_RULE_FIELD(CharacterRecord, objectStyleLayer), Check::Range, 0, 2},
-    {VUD_RULE_FIELD(CharacterRecord, attackStyle), Check::Range, 0, 3},
-    {VUD_RULE_FIELD(CharacterRecord, useManaFlag), Check::Range, 0, 1},
-};
-constexpr FieldRule kGradeRules[] = {
-    {VUD_RULE_FIELD(GradeRecord, charBigFace), Check::Icon},
-    {VUD_RULE_FIELD(GradeRecord, charSmallFace), Check::Icon},
-};
-constexpr FieldRule kMagicRules[] = {
-    {VUD_RULE_FIELD(MagicEntry, magicStyleA), Check::Range, 0, kMagicStyleCount - 1},
-    {VUD_RULE_FIELD(MagicEntry, magicStyleB), Check::Range, 0, kMagicStyleCount - 1},
-};
-constexpr FieldRule kAbilityRules[] = {
-    {VUD_RULE_FIELD(AbilityEntry, magicStyleA), Check::Range, 0, kMagicStyleCount - 1},
-    {VUD_RULE_FIELD(AbilityEntry, magicStyleB), Check::Range, 0, kMagicStyleCount - 1},
-};
-constexpr FieldRule kObjectTypeRules[] = {
-    {VUD_RULE_FIELD(ObjectTypeRecord, sizeClass), Check::Range, 0, kSizeClassCount - 1},
-};
-constexpr FieldRule kButtonRules[] = {
-    {VUD_RULE_FIELD(MenuButton, imageIndex), Check::Icon},
-    {VUD_RULE_FIELD(MenuButton, cmdHotkey), Check::Range, -1, 25},
-    {VUD_RULE_FIELD(MenuButton, compareOp1), Check::Range, -1, 5},
-    {VUD_RULE_FIELD(MenuButton, joinOp1), Check::Range, 0, 1},
-    {VUD_RULE_FIELD(MenuButton, compareOp2), Check::Range, -1, 5},
-    {VUD_RULE_FIELD(MenuButton, joinOp2), Check::Range, 0, 1},
-    {VUD_RULE_FIELD(MenuButton, compareOp3), Check::Range, -1, 5},
-    {VUD_RULE_FIELD(MenuButton, joinOp3), Check::Range, 0, 1},
-    {VUD_RULE_FIELD(MenuButton, compareOp4), Check::Range, -1, 5},
-};
-
-#undef VUD_RULE_FIELD
-
-std::int64_t ValueAt(const void* record, const FieldRule& rule) {
-    const auto* at = static_cast<const char*>(record) + rule.offset;
-    if (rule.width == sizeof(std::int16_t)) {
-        std::int16_t v;
-        std::memcpy(&v, at, sizeof v);
-        return v;
-    }
-    std::int32_t v;
-    std::memcpy(&v, at, sizeof v);
-    return v;
+// Whether the editor takes fewer values for the field than its C type holds: a list, a count,
+// a hot key. The row's own number is checked on its own.
+bool Narrowed(const FieldInfo& field) {
+    return !field.identity && field.kind != FieldKind::Text &&
+           (field.lowest > CellLowest(*field.column) || field.highest < CellHighest(*field.column));
 }
 
 // "(0 to N-1)", or ", which has none".
@@ -84,38 +36,43 @@ std::string Within(std::int64_t count) {
                       : " (0 to " + std::to_string(count - 1) + ")";
 }
 
+// " has buttons 1 to N (indices 0 to N-1)", or " has none": the buttons as the Button page
+// counts them, and the indices the lists store.
+std::string ButtonsText(std::int64_t count) {
+    return count == 0 ? std::string(" has none")
+                      : " has buttons 1 to " + std::to_string(count) + " (indices 0 to " +
+                            std::to_string(count - 1) + ")";
+}
+
 std::size_t OffsetIn(const void* field, const void* base) {
     return static_cast<std::size_t>(static_cast<const char*>(field) -
                                     static_cast<const char*>(base));
 }
 
-// Adds the findings of a record's field rules. `base` is the start of the record's block,
+// Adds the findings of a record's fields, in their order: a value the editor does not take (the
+// field schema's limits), an icon that is not there. `base` is the start of the record's block,
 // `prefix` the record's dump path ("grades[2]."; empty for the block's own fields).
-template <std::size_t N>
-void ApplyRules(const FieldRule (&rules)[N], const void* record, const void* base,
-                const std::string& prefix, const RuleContext* context, const Problem& where,
-                std::vector<Problem>& problems) {
+void ApplyRules(TableKind table, const void* record, const void* base, const std::string& prefix,
+                const RuleContext* context, const Problem& where, std::vector<Problem>& problems) {
     const std::size_t recordOffset = OffsetIn(record, base);
-    for (const FieldRule& rule : rules) {
-        const std::int64_t x = ValueAt(record, rule);
+    for (const FieldInfo& field : TableFields(table)) {
+        const TableColumn& column = *field.column;
+        if (column.type == CellType::Text) continue;
+        const std::int64_t x = CellNumber(record, column);
         std::string message;
-        switch (rule.check) {
-            case Check::Range:
-                if (x < rule.lo || x > rule.hi)
-                    message = std::to_string(x) + " is outside " + std::to_string(rule.lo) +
-                              " to " + std::to_string(rule.hi);
-                break;
-            case Check::Icon:
-                if (context && context->iconCount && (x < 0 || x >= *context->iconCount))
-                    message = std::to_string(x) + " is not an icon of " + kSpriteFileName +
-                              Within(*context->iconCount);
-                break;
+        if (NamesAnIcon(table, column.name)) {
+            if (context && context->iconCount && (x < 0 || x >= *context->iconCount))
+                message = std::to_string(x) + " is not an icon of " + kSpriteFileName +
+                          Within(*context->iconCount);
+        } else if (Narrowed(field) && (x < field.lowest || x > field.highest)) {
+            message = std::to_string(x) + " is outside " + std::to_string(field.lowest) + " to " +
+                      std::to_string(field.highest);
         }
         if (message.empty()) continue;
         Problem p = where;
-        p.path = prefix + rule.name;
+        p.path = prefix + column.name;
         p.message = std::move(message);
-        p.offset = recordOffset + rule.offset;
+        p.offset = recordOffset + column.offset;
         problems.push_back(std::move(p));
     }
 }
@@ -135,8 +92,8 @@ void CheckList(const CharacterRecord& r, const char* name, ProblemArea area,
         if (entries[i] >= 0 && entries[i] < buttons) continue;
         Problem p = where;
         p.path = std::string(name) + "[" + std::to_string(i) + "]";
-        p.message =
-            std::to_string(entries[i]) + " is not a button of " + kMenuFileName + Within(buttons);
+        p.message = std::to_string(entries[i]) + " names no button: " + kMenuFileName +
+                    ButtonsText(buttons);
         p.record = i;
         p.offset = OffsetIn(&entries[i], &r);
         problems.push_back(std::move(p));
@@ -192,12 +149,12 @@ void CheckUnitRules(const CharacterRecord& r, std::int32_t characterId, std::int
         p.offset = offsetof(CharacterRecord, characterId);
         problems.push_back(std::move(p));
     }
-    ApplyRules(kUnitRules, &r, &r, "", &context, where, problems);
+    ApplyRules(TableKind::Units, &r, &r, "", &context, where, problems);
     where.area = ProblemArea::Grade;
     for (int g = 0; g < fields::WriteCount(r.numberOfGrade, kMaxGrades); ++g) {
         where.record = g;
-        ApplyRules(kGradeRules, &r.grades[g], &r, "grades[" + std::to_string(g) + "].", &context,
-                   where, problems);
+        ApplyRules(TableKind::Grades, &r.grades[g], &r, "grades[" + std::to_string(g) + "].",
+                   &context, where, problems);
     }
     where.record = -1;
     CheckList(r, "commandButtonIndex", ProblemArea::CommandList, r.commandButtonIndex,
@@ -213,28 +170,28 @@ void CheckMenuRules(const MenuTable& t, const std::string& file, const RuleConte
     where.area = ProblemArea::Button;
     for (int b = 0; b < fields::WriteCount(t.buttonCount, kMaxButtons); ++b) {
         where.record = b;
-        ApplyRules(kButtonRules, &t.buttons[b], &t, "buttons[" + std::to_string(b) + "].", &context,
-                   where, problems);
+        ApplyRules(TableKind::Buttons, &t.buttons[b], &t, "buttons[" + std::to_string(b) + "].",
+                   &context, where, problems);
     }
 }
 
 void CheckMuaRules(const MuaTable& t, const std::string& file, std::vector<Problem>& problems) {
     Problem where;
     where.file = file;
-    const auto entries = [&](const auto& rules, const auto* records, std::int32_t count,
-                             int capacity, const char* name, ProblemArea area) {
+    const auto entries = [&](TableKind table, const auto* records, std::int32_t count, int capacity,
+                             const char* name, ProblemArea area) {
         where.area = area;
         for (int i = 0; i < fields::WriteCount(count, capacity); ++i) {
             where.record = i;
-            ApplyRules(rules, &records[i], &t, std::string(name) + "[" + std::to_string(i) + "].",
+            ApplyRules(table, &records[i], &t, std::string(name) + "[" + std::to_string(i) + "].",
                        nullptr, where, problems);
         }
     };
-    entries(kMagicRules, t.magicEntries, t.magicCount, kMaxMagicEntries, "magicEntries",
+    entries(TableKind::Magic, t.magicEntries, t.magicCount, kMaxMagicEntries, "magicEntries",
             ProblemArea::Magic);
-    entries(kAbilityRules, t.abilityEntries, t.abilityCount, kMaxAbilityEntries, "abilityEntries",
-            ProblemArea::Ability);
-    entries(kObjectTypeRules, t.objectTypeRecords, t.objectTypeCount, kMaxObjectTypeRecords,
+    entries(TableKind::Abilities, t.abilityEntries, t.abilityCount, kMaxAbilityEntries,
+            "abilityEntries", ProblemArea::Ability);
+    entries(TableKind::ObjectTypes, t.objectTypeRecords, t.objectTypeCount, kMaxObjectTypeRecords,
             "objectTypeRecords", ProblemArea::ObjectType);
 }
 

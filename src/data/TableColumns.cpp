@@ -83,8 +83,12 @@ std::array<std::vector<TableColumn>, kTableKindCount> MakeColumns() {
         return [visit](const auto& r, ColumnCollector& c) { visit(r, c); };
     };
     return {
-        Collect<CharacterRecord>(call(
-            [](const CharacterRecord& r, ColumnCollector& c) { fields::VisitUnitCommon(r, c); })),
+        // The unit's common fields, then how many entries its two button lists have in use.
+        Collect<CharacterRecord>(call([](const CharacterRecord& r, ColumnCollector& c) {
+            fields::VisitUnitCommon(r, c);
+            c.value("commandCount", r.commandCount);
+            c.value("subMenuCount", r.subMenuCount);
+        })),
         Collect<GradeRecord>(
             call([](const GradeRecord& r, ColumnCollector& c) { fields::VisitGrade(r, c); })),
         Collect<LevelRecord>(

@@ -22,7 +22,7 @@
 #include "pages/EditRecorder.h"
 #include "pages/PageTemplate.h"
 #include "pages/SpinButton.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "sheets/ControlId.h"
 
 namespace vud {
@@ -816,6 +816,13 @@ int PageExchange::ControlOfField(const void* field) {
         if (row.locate && FieldAddress(row.locate()) == field) return row.id;
     }
     return 0;
+}
+
+const void* PageExchange::FieldOfControl(int controlId) {
+    for (Row& row : rows_) {
+        if (row.id == controlId && row.locate) return FieldAddress(row.locate());
+    }
+    return nullptr;
 }
 
 std::vector<PageExchange::RowFacts> PageExchange::Facts() {

@@ -298,6 +298,8 @@ public:
     std::vector<RowFacts> Facts();
     // The control of the row whose field lies at `field` now, or 0.
     int ControlOfField(const void* field);
+    // Where the field of a control's row lies now; null for a control of no row.
+    const void* FieldOfControl(int controlId);
 
 private:
     struct Row {

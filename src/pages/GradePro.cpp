@@ -5,7 +5,7 @@
 
 #include "data/SpriteFile.h"
 #include "icons/GradeSelFaceView.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 
 namespace vud {
 

@@ -20,7 +20,7 @@
 #include <map>
 #include <set>
 
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "tables/TableEditHost.h"
 
 namespace vud {
@@ -59,14 +59,62 @@ std::vector<std::int32_t> UnitsOf(const DataTableModel& model,
     return {units.begin(), units.end()};
 }
 
-// Text from a spreadsheet: lines of tab-separated cells; a last empty line does not count.
-std::vector<QStringList> SplitCells(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    QStringList lines = text.split(u'\n');
-    if (!lines.isEmpty() && lines.back().isEmpty()) lines.removeLast();
-    std::vector<QStringList> cells;
-    for (const QString& line : lines) cells.push_back(line.split(u'\t'));
-    return cells;
+// Text from a spreadsheet: lines of tab-separated cells, a cell in double quotes read without
+// them (doubled quotes as one; tabs and line breaks inside); a last empty line does not count.
+std::vector<QStringList> SplitCells(const QString& text) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString cell;
+    bool quoted = false, wasQuoted = false;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const QChar c = i < text.size() ? text[i] : QChar(u'\n');
+        if (quoted) {
+            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
+                cell += c;
+                ++i;
+            } else if (c == u'"') {
+                quoted = false;
+            } else if (i < text.size()) {
+                cell += c;
+            }
+            continue;
+        }
+        if (c == u'"' && cell.isEmpty() && !wasQuoted) {
+            quoted = wasQuoted = true;
+        } else if (c == u'\t') {
+            row << cell;
+            cell.clear();
+            wasQuoted = false;
+        } else if (c == u'\n') {
+            if (cell.endsWith(u'\r')) cell.chop(1);
+            row << cell;
+            cell.clear();
+            wasQuoted = false;
+            if (i < text.size() || row.size() > 1 || !row.front().isEmpty()) rows.push_back(row);
+            row.clear();
+        } else {
+            cell += c;
+        }
+    }
+    return rows;
+}
+
+// Cells as one line; a cell holding a tab, a line break or a quote, or one that the table
+// engine would quote for a spreadsheet, in double quotes.
+QString Joined(const QStringList& cells, const std::vector<bool>& quote = {}) {
+    QStringList line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        const QString& cell = cells[i];
+        const bool needs =
+            (static_cast<std::size_t>(i) < quote.size() && quote[static_cast<std::size_t>(i)]) ||
+            cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r') ||
+            cell.contains(u'"');
+        line << (needs
+                     ? u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
+                           u'"'
+                     : cell);
+    }
+    return line.join(u'\t');
 }
 
 }  // namespace
@@ -237,45 +285,50 @@ std::vector<std::pair<int, int>> DataTableSheet::SelectedCells() const {
     return cells;
 }
 
-QString DataTableSheet::SelectionText() const {
+QString DataTableSheet::SelectionText(bool valuesOnly) const {
     const QItemSelectionModel* selection = view_->selectionModel();
     std::set<int> rows;
     for (const QModelIndex& index : selection->selectedIndexes()) rows.insert(index.row());
     if (rows.empty() && view_->currentIndex().isValid()) rows.insert(view_->currentIndex().row());
     if (rows.empty()) return {};
     const std::vector<int> shown = ShownColumns();
+    const auto chosen = [&](int row, int c) {
+        const QModelIndex index = proxy_->index(row, c);
+        return selection->isSelected(index) || index == view_->currentIndex();
+    };
     const bool wholeRows = std::all_of(rows.begin(), rows.end(), [&](int row) {
         return std::all_of(shown.begin(), shown.end(), [&](int c) {
             return c < model_->KeyColumns() || selection->isSelected(proxy_->index(row, c));
         });
     });
     std::vector<int> columns;
-    if (wholeRows) {
-        columns = shown;
-    } else {
-        for (int c : shown) {
-            const bool any = std::any_of(rows.begin(), rows.end(), [&](int row) {
-                const QModelIndex index = proxy_->index(row, c);
-                return selection->isSelected(index) || index == view_->currentIndex();
-            });
-            if (any) columns.push_back(c);
+    for (int c : shown) {
+        const bool key = c < model_->KeyColumns();
+        if (valuesOnly && key) continue;
+        if (wholeRows || (key && !valuesOnly) ||
+            std::any_of(rows.begin(), rows.end(), [&](int row) { return chosen(row, c); })) {
+            columns.push_back(c);
         }
     }
+    // With the keys, a cell of a field that is not chosen would be taken for a value: the
+    // columns are whole.
     QStringList lines;
-    if (wholeRows) {
+    if (!valuesOnly) {
         QStringList header;
         for (int c : columns) header << model_->ColumnName(c);
-        lines << header.join(u'\t');
+        lines << Joined(header);
     }
     for (int row : rows) {
         QStringList cells;
+        std::vector<bool> quote;
+        const int source = proxy_->mapToSource(proxy_->index(row, 0)).row();
         for (int c : columns) {
-            const QModelIndex index = proxy_->index(row, c);
-            const bool chosen =
-                wholeRows || selection->isSelected(index) || index == view_->currentIndex();
-            cells << (chosen ? model_->CellText(proxy_->mapToSource(index).row(), c) : QString());
+            const bool shownCell = !valuesOnly || wholeRows || chosen(row, c);
+            cells << (shownCell ? model_->CellForm(source, c) : QString());
+            const FieldInfo* field = model_->Field(c);
+            quote.push_back(field && CellNeedsQuotes(*field, cells.back().toStdString()));
         }
-        lines << cells.join(u'\t');
+        lines << Joined(cells, quote);
     }
     return lines.join(u'\n') + u'\n';
 }
@@ -284,23 +337,79 @@ QStringList DataTableSheet::Paste(const QString& text) {
     std::vector<QStringList> cells = SplitCells(text);
     QStringList refused;
     if (cells.empty()) return refused;
+    const Table& table = model_->table();
     const std::vector<int> shown = ShownColumns();
-    // Columns by their place from the first pasted one, or by name under a header line.
-    std::vector<int> targets;
+    std::vector<std::pair<int, int>> sourceCells;  // source row and column of every value
+    std::vector<DataTableModel::Parsed> parsed;
+    // Takes one pasted value for a source cell, or says why not.
+    const auto take = [&](int row, int column, const QString& value) {
+        if (!model_->Field(column)) return;
+        if (!model_->Editable(row, column)) {
+            if (value != model_->CellForm(row, column))
+                refused << QStringLiteral("%1: %2").arg(model_->CellName(row, column),
+                                                        Tr("cannot be edited here"));
+            return;
+        }
+        if (value == model_->CellForm(row, column)) return;
+        DataTableModel::Parsed v = model_->Parse(row, column, value, /*escaped=*/true);
+        if (!v.refused.isEmpty()) {
+            refused << QStringLiteral("%1 \"%2\": %3")
+                           .arg(model_->CellName(row, column), value, v.refused);
+            return;
+        }
+        sourceCells.emplace_back(row, column);
+        parsed.push_back(std::move(v));
+    };
+
+    // A header line: every cell names a column of the table.
     const QStringList& first = cells.front();
-    const bool header = std::all_of(first.begin(), first.end(), [&](const QString& name) {
-        return std::any_of(shown.begin(), shown.end(),
-                           [&](int c) { return model_->ColumnName(c) == name; });
-    });
-    QModelIndex current = view_->currentIndex();
-    QModelIndexList selected = view_->selectionModel()->selectedIndexes();
-    int topRow = current.isValid() ? current.row() : 0;
-    int leftColumn = current.isValid() ? current.column() : model_->FixedColumns();
-    for (const QModelIndex& index : selected) {
-        topRow = std::min(topRow, index.row());
+    std::vector<int> named;
+    for (const QString& name : first) named.push_back(table.ColumnNamed(name.toStdString()));
+    const bool header =
+        std::none_of(named.begin(), named.end(), [](int c) { return c < 0; }) && !named.empty();
+    std::vector<int> keys;
+    if (header) {
+        for (int c : named) {
+            if (c < model_->KeyColumns()) keys.push_back(c);
+        }
     }
-    if (!selected.isEmpty()) {
-        const auto leftmost = std::min_element(shown.begin(), shown.end(), [&](int a, int b) {
+    if (header && table.KeysNameRows(keys)) {
+        // Each line to the record its keys name.
+        for (std::size_t l = 1; l < cells.size(); ++l) {
+            const QStringList& line = cells[l];
+            const QString where = Tr("line %1").arg(l + 1);
+            if (line.size() != first.size()) {
+                refused << Tr("%1: %2 cells; the header has %3")
+                               .arg(where)
+                               .arg(line.size())
+                               .arg(first.size());
+                continue;
+            }
+            std::vector<std::pair<int, std::string>> keyTexts;
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                if (named[i] < model_->KeyColumns())
+                    keyTexts.emplace_back(named[i], line[static_cast<int>(i)].toStdString());
+            }
+            const Table::Found found = table.FindRow(keyTexts);
+            if (found.row < 0) {
+                refused << QStringLiteral("%1: %2").arg(where,
+                                                        QString::fromStdString(found.refused));
+                continue;
+            }
+            for (std::size_t i = 0; i < named.size(); ++i) {
+                const int c = named[i];
+                if (c < model_->KeyColumns()) continue;
+                take(found.row, c, line[static_cast<int>(i)]);
+            }
+        }
+    } else {
+        // By place: under a header by the columns it names, else from the first chosen column.
+        QModelIndex current = view_->currentIndex();
+        QModelIndexList selected = view_->selectionModel()->selectedIndexes();
+        int topRow = current.isValid() ? current.row() : 0;
+        int leftColumn = current.isValid() ? current.column() : model_->FixedColumns();
+        for (const QModelIndex& index : selected) topRow = std::min(topRow, index.row());
+        if (!selected.isEmpty()) {
             const auto place = [&](int c) {
                 const bool in = std::any_of(selected.begin(), selected.end(),
                                             [c](const QModelIndex& i) { return i.column() == c; });
@@ -308,62 +417,37 @@ QStringList DataTableSheet::Paste(const QString& text) {
                                              shown.begin())
                           : static_cast<int>(shown.size());
             };
-            return place(a) < place(b);
-        });
-        if (leftmost != shown.end()) leftColumn = *leftmost;
-    }
-    std::vector<std::pair<int, int>> fill;  // proxy row and column of every pasted cell
-    std::vector<QString> values;
-    if (header) {
-        for (const QString& name : first) {
-            const auto c = std::find_if(shown.begin(), shown.end(),
-                                        [&](int s) { return model_->ColumnName(s) == name; });
-            targets.push_back(*c);
+            const auto leftmost = std::min_element(
+                shown.begin(), shown.end(), [&](int a, int b) { return place(a) < place(b); });
+            if (leftmost != shown.end()) leftColumn = *leftmost;
         }
-        cells.erase(cells.begin());
-    } else {
-        const auto at = std::find(shown.begin(), shown.end(), leftColumn);
-        for (auto c = at; c != shown.end(); ++c) targets.push_back(*c);
-    }
-    if (!header && cells.size() == 1 && cells.front().size() == 1 && selected.size() > 1) {
-        // One value into every selected cell.
-        for (const QModelIndex& index : selected) {
-            fill.emplace_back(index.row(), index.column());
-            values.push_back(cells.front().front());
+        std::vector<int> targets;
+        if (header) {
+            targets = named;
+            cells.erase(cells.begin());
+        } else {
+            const auto at = std::find(shown.begin(), shown.end(), leftColumn);
+            for (auto c = at; c != shown.end(); ++c) targets.push_back(*c);
         }
-    } else {
-        for (std::size_t r = 0; r < cells.size(); ++r) {
-            const int row = topRow + static_cast<int>(r);
-            if (row >= proxy_->rowCount()) break;
-            for (int i = 0; i < cells[r].size() && static_cast<std::size_t>(i) < targets.size();
-                 ++i) {
-                fill.emplace_back(row, targets[static_cast<std::size_t>(i)]);
-                values.push_back(cells[r][i]);
+        const auto sourceRow = [&](int row) {
+            return proxy_->mapToSource(proxy_->index(row, 0)).row();
+        };
+        if (!header && cells.size() == 1 && cells.front().size() == 1 && selected.size() > 1) {
+            // One value into every selected cell.
+            for (const QModelIndex& index : selected) {
+                const QModelIndex source = proxy_->mapToSource(index);
+                take(source.row(), source.column(), cells.front().front());
+            }
+        } else {
+            for (std::size_t r = 0; r < cells.size(); ++r) {
+                const int row = topRow + static_cast<int>(r);
+                if (row >= proxy_->rowCount()) break;
+                for (int i = 0; i < cells[r].size() && static_cast<std::size_t>(i) < targets.size();
+                     ++i) {
+                    take(sourceRow(row), targets[static_cast<std::size_t>(i)], cells[r][i]);
+                }
             }
         }
-    }
-    // Each cell as its column takes it; the key columns are where the rows are, not data.
-    std::vector<std::pair<int, int>> sourceCells;
-    std::vector<DataTableModel::Parsed> parsed;
-    for (std::size_t i = 0; i < fill.size(); ++i) {
-        const QModelIndex source =
-            proxy_->mapToSource(proxy_->index(fill[i].first, fill[i].second));
-        if (!model_->Field(source.column())) continue;
-        if (!model_->Editable(source.row(), source.column())) {
-            refused << QStringLiteral("%1: %2").arg(model_->CellName(source.row(), source.column()),
-                                                    Tr("cannot be edited here"));
-            continue;
-        }
-        if (values[i] == model_->CellText(source.row(), source.column())) continue;
-        DataTableModel::Parsed value = model_->Parse(source.column(), values[i]);
-        if (!value.refused.isEmpty()) {
-            refused << QStringLiteral("%1 \"%2\": %3")
-                           .arg(model_->CellName(source.row(), source.column()), values[i],
-                                value.refused);
-            continue;
-        }
-        sourceCells.emplace_back(source.row(), source.column());
-        parsed.push_back(std::move(value));
     }
     if (!sourceCells.empty()) {
         if (host_)
@@ -432,7 +516,12 @@ bool DataTableSheet::eventFilter(QObject* watched, QEvent* event) {
     }
     if (key->matches(QKeySequence::Copy)) {
         QApplication::clipboard()->setText(SelectionText());
-        emit Status(Tr("Copied."));
+        emit Status(Tr("Copied, with the columns that say which record each row is."));
+        return true;
+    }
+    if (key->key() == Qt::Key_C && mods == (Qt::ControlModifier | Qt::ShiftModifier)) {
+        QApplication::clipboard()->setText(SelectionText(/*valuesOnly=*/true));
+        emit Status(Tr("Copied the values only."));
         return true;
     }
     if (key->matches(QKeySequence::Paste)) {
@@ -485,7 +574,7 @@ std::vector<ChangeSelectionDlg::Change> ChangeSelectionDlg::Changes(QString* rea
         if (!model.Editable(row, column)) continue;
         if (!model.Numeric(column)) {
             // Texts take the text as it stands.
-            DataTableModel::Parsed value = model.Parse(column, text);
+            DataTableModel::Parsed value = model.Parse(row, column, text, false);
             if (!value.refused.isEmpty()) {
                 *reason = value.refused;
                 return {};
@@ -497,7 +586,7 @@ std::vector<ChangeSelectionDlg::Change> ChangeSelectionDlg::Changes(QString* rea
             ExpressionParse parse = ParseExpression(text.toStdString());
             if (!parse.expression) {
                 // A list name ("Devil") is a value too.
-                DataTableModel::Parsed value = model.Parse(column, text);
+                DataTableModel::Parsed value = model.Parse(row, column, text, false);
                 if (value.refused.isEmpty() && !text.trimmed().isEmpty()) {
                     if (value.number != model.CellNumber(row, column))
                         changes.push_back({row, column, value, false});
@@ -518,8 +607,11 @@ std::vector<ChangeSelectionDlg::Change> ChangeSelectionDlg::Changes(QString* rea
             return {};
         }
         if (*result == x) continue;
-        DataTableModel::Parsed value;
-        value.number = *result;
+        DataTableModel::Parsed value = model.Number(row, column, *result);
+        if (!value.refused.isEmpty()) {
+            *reason = value.refused;
+            return {};
+        }
         changes.push_back({row, column, value, clamped});
     }
     return changes;
@@ -632,10 +724,6 @@ DataTableSheet* DataTablesWnd::currentSheet() const {
 
 void DataTablesWnd::Refresh() {
     for (DataTableSheet* sheet : sheets_) sheet->model().Refresh();
-}
-
-void DataTablesWnd::TakeFacts(const std::vector<std::vector<FieldFacts>>& facts) {
-    for (DataTableSheet* sheet : sheets_) sheet->model().SetFacts(facts);
 }
 
 void DataTablesWnd::ChangeSelection() {

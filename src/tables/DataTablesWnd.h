@@ -64,10 +64,14 @@ public:
     void SortByColumn(int column);
     // The selected cells that hold fields, as source rows and columns, row by row.
     std::vector<std::pair<int, int>> SelectedCells() const;
-    // Copy: the selection as tab-separated text (with a header line when whole rows are chosen).
-    QString SelectionText() const;
-    // Paste: text from a spreadsheet into the selection or from the current cell right and down,
-    // as one step; the refused cells, each with its reason.
+    // Copy: the selection as tab-separated text as `vudcli export` writes it: a header line, the
+    // columns that say which record each row is, the chosen columns; or, with values only, the
+    // chosen cells alone.
+    QString SelectionText(bool valuesOnly = false) const;
+    // Paste: tab-separated text as one step. Under a header line that names the key columns,
+    // each line goes to the record its keys name, wherever the rows stand; otherwise into the
+    // selection or from the current cell right and down. The refused cells and lines, each with
+    // its reason.
     QStringList Paste(const QString& text);
 
     // The columns' order, widths and hidden columns, kept between runs.
@@ -138,8 +142,6 @@ public:
 
     // The data changed (an edit anywhere, an undo, a unit switch): every sheet shows it again.
     void Refresh();
-    // The fields' labels and list names, from the pages (after the pages were bound anew).
-    void TakeFacts(const std::vector<std::vector<FieldFacts>>& facts);
     // Change Selection (Ctrl+E) on the current sheet.
     void ChangeSelection();
 

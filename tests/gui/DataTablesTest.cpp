@@ -353,13 +353,116 @@ TEST_F(DataTables, PasteTakesABlockAndListsTheCellsItRefuses) {
     QTest::keyClick(sheet->view(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_NE(first.grades[0].hitPoint, 10);
 
-    // Copy gives the selection back as text.
+    // Copy gives the selection back as text with the columns that name its record, as vudcli
+    // export writes it; Ctrl+Shift+C the values alone.
     ClickCell(sheet, 0, hitPoint);
     ClickCell(sheet, 0, hitPoint + 1, Qt::ShiftModifier);
     QTest::keyClick(sheet->view(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QStringLiteral("file\tid\tgrade\thitPoint\tvisiblePoint\n"
+                             "H_Peasant.vud\tID_HUMAN_PEASANT\t1\t%1\t%2\n")
+                  .arg(first.grades[0].hitPoint)
+                  .arg(first.grades[0].visiblePoint));
+    QTest::keyClick(sheet->view(), Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(
         QApplication::clipboard()->text(),
         QStringLiteral("%1\t%2\n").arg(first.grades[0].hitPoint).arg(first.grades[0].visiblePoint));
+}
+
+// A block under a header that names its records' keys goes to those records, however the sheet
+// is sorted and wherever the cursor stands (as `vudcli export` writes it and Copy copies it); a
+// line whose keys name no record is refused and listed.
+TEST_F(DataTables, APasteUnderKeyColumnsGoesToTheRecordsItsKeysName) {
+    DataTableSheet* sheet = Sheet(TableKind::Grades);
+    const int hitPoint = Column(sheet, "hitPoint");
+    ClickHeader(sheet, hitPoint);
+    ClickHeader(sheet, hitPoint);  // highest first
+    const QModelIndex top = sheet->proxy().mapToSource(sheet->proxy().index(0, 0));
+    const std::int32_t topUnit = sheet->model().UnitOf(top.row());
+    const int topGrade = sheet->proxy().index(0, 2).data().toInt() - 1;
+    ASSERT_NE(topUnit, 0);
+    const std::int32_t topHitPoint = dlg->core().UnitData(topUnit)->grades[topGrade].hitPoint;
+    ClickCell(sheet, 0, hitPoint);
+    QApplication::clipboard()->setText(
+        QStringLiteral("file\tgrade\thitPoint\nH_Peasant.vud\t1\t7777\nH_Nobody.vud\t1\t5\n"));
+    QTest::keyClick(sheet->view(), Qt::Key_V, Qt::ControlModifier);
+
+    EXPECT_EQ(dlg->core().UnitData(0)->grades[0].hitPoint, 7777);
+    EXPECT_EQ(dlg->core().UnitData(topUnit)->grades[topGrade].hitPoint, topHitPoint);
+    ASSERT_EQ(prompts.messages.size(), 1);
+    EXPECT_TRUE(prompts.details.front().contains(QStringLiteral("line 3")))
+        << prompts.details.front().toStdString();
+    EXPECT_TRUE(prompts.details.front().contains(QStringLiteral("H_Nobody.vud")));
+    EXPECT_EQ(dlg->history().UndoName(), QStringLiteral("Paste (1 cells)"));
+
+    // A whole row copied and pasted back changes nothing; the same keys with other values
+    // change only those.
+    QTest::keyClick(sheet->view(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_NE(dlg->core().UnitData(0)->grades[0].hitPoint, 7777);
+}
+
+// A cell as export writes it pastes as its value: the quotes a spreadsheet needs, and the
+// escapes, are not data.
+TEST_F(DataTables, AQuotedOrEscapedCellPastesAsItsText) {
+    DataTableSheet* sheet = Sheet(TableKind::Units);
+    const int name = Column(sheet, "characterName");
+    ClickCell(sheet, 0, name);
+    QApplication::clipboard()->setText(QStringLiteral("\"0123\"\n"));
+    QTest::keyClick(sheet->view(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(dlg->core().UnitData(0)->characterName, "0123");
+    QApplication::clipboard()->setText(QStringLiteral("a\\tb\n"));
+    QTest::keyClick(sheet->view(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_STREQ(dlg->core().UnitData(0)->characterName, "a\tb");
+    EXPECT_TRUE(prompts.messages.isEmpty());
+}
+
+// A value outside what the field takes is refused with its reason, never clamped; a list field
+// takes its list's names or numbers, nothing else; the unit's ID is its row's own.
+TEST_F(DataTables, ValuesOutsideAFieldsLimitsAreRefusedWithTheirReason) {
+    DataTableSheet* sheet = Sheet(TableKind::Units);
+    const int grades = Column(sheet, "numberOfGrade");
+    const int nation = Column(sheet, "nation");
+    const CharacterRecord& peasant = *dlg->core().UnitData(0);
+    const std::int32_t before = peasant.numberOfGrade;
+    const struct {
+        int column;
+        const char* typed;
+        const char* reason;
+    } cases[] = {
+        {grades, "0", "numberOfGrade must be 1 to 30"},
+        {grades, "1000", "numberOfGrade must be 1 to 30"},
+        {nation, "77", "nation must be one of Human, Devil"},
+        {nation, "Angel", "is not a name of its list"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        EditCell(sheet, 0, c.column, QString::fromUtf8(c.typed));
+        EXPECT_TRUE(tables->statusBar()->currentMessage().contains(QString::fromUtf8(c.reason)))
+            << tables->statusBar()->currentMessage().toStdString();
+    }
+    EXPECT_EQ(peasant.numberOfGrade, before);
+    EXPECT_EQ(peasant.nation, NationHuman);
+    EditCell(sheet, 0, nation, QStringLiteral("devil"));
+    EXPECT_EQ(peasant.nation, NationDevil);
+    EditCell(sheet, 0, Column(sheet, "commandCount"), QStringLiteral("2"));
+    EXPECT_EQ(peasant.commandCount, 2);
+    EXPECT_FALSE(sheet->model().flags(sheet->model().index(0, Column(sheet, "characterId"))) &
+                 Qt::ItemIsEditable);
+}
+
+// A field is named alike wherever it is edited: the step of a cell and of its page box.
+TEST_F(DataTables, AStepNamesItsFieldAsThePageDoes) {
+    DataTableSheet* sheet = Sheet(TableKind::Grades);
+    EditCell(sheet, RowOf(sheet, 0, 1), Column(sheet, "hitPoint"), QStringLiteral("321"));
+    EXPECT_EQ(dlg->history().UndoName(), QStringLiteral("Hit Point (H_Peasant.vud grade 1)"));
+    EditCell(sheet, RowOf(sheet, 0, 1), Column(sheet, "groundAttackPoint[1]"), QStringLiteral("5"));
+    EXPECT_EQ(dlg->history().UndoName(),
+              QStringLiteral("Ground Attack Point 2 (H_Peasant.vud grade 1)"));
+}
+
+// The tables stand beside the pages: opening them makes no page.
+TEST_F(DataTables, OpeningTheTablesMakesNoPage) {
+    for (int p = 1; p < CVudToolDlg::PageCount(); ++p) EXPECT_FALSE(dlg->PageMade(p)) << p;
 }
 
 TEST_F(DataTables, AChangedUnitThatIsNotCurrentIsWrittenOnCloseAndNothingElse) {

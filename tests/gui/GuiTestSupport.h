@@ -32,7 +32,7 @@
 #include "data/UnitFile.h"
 #include "pages/Page.h"
 #include "pages/SpinButton.h"
-#include "pages/UserPrompts.h"
+#include "prompts/UserPrompts.h"
 #include "sheets/SheetEvents.h"
 #include "support/TempDir.h"
 

@@ -162,7 +162,8 @@ TEST(Problems, EnterGoesToTheUnitPageRecordAndBox) {
         std::vector<int> positions;  // those the page shows first
         int control;
     } cases[] = {
-        {"H_Archer.vud: commandButtonIndex[2]: 48 is not a button of QovButton.wbx (0 to 47)",
+        {"H_Archer.vud: commandButtonIndex[2]: 48 names no button: QovButton.wbx has buttons 1 to "
+         "48 (indices 0 to 47)",
          "H_Archer.vud",
          dlg->levelPage(),
          {0, 3},

@@ -116,8 +116,10 @@ inline std::vector<PlantedProblem> PlantedDataProblems(int icons) {
                   r.subMenuCount = 1;
                   r.subMenuButtonIndex[0] = -1;
               }),
-         {"H_Archer.vud: commandButtonIndex[1]: 48 is not a button of QovButton.wbx (0 to 47)",
-          "H_Archer.vud: subMenuButtonIndex[0]: -1 is not a button of QovButton.wbx (0 to 47)"}},
+         {"H_Archer.vud: commandButtonIndex[1]: 48 names no button: QovButton.wbx has buttons 1 to "
+          "48 (indices 0 to 47)",
+          "H_Archer.vud: subMenuButtonIndex[0]: -1 names no button: QovButton.wbx has buttons 1 to "
+          "48 (indices 0 to 47)"}},
         {"nation",
          unit("H_Archer.vud", [](CharacterRecord& r) { r.nation = 6; }),
          {"H_Archer.vud: nation: 6 is outside 0 to 5"}},
@@ -197,7 +199,8 @@ inline std::vector<PlantedProblem> PlantedDataProblems(int icons) {
           "H_Archer.vud: useManaFlag: 3 is outside 0 to 1",
           "H_Archer.vud: grades[0].charSmallFace: -2 is not an icon of MenuIcon.ure (0 to " +
               lastIcon + ")",
-          "H_Archer.vud: commandButtonIndex[0]: 60 is not a button of QovButton.wbx (0 to 47)",
+          "H_Archer.vud: commandButtonIndex[0]: 60 names no button: QovButton.wbx has buttons 1 to "
+          "48 (indices 0 to 47)",
           "QovButton.wbx: buttons[2].cmdHotkey: 30 is outside -1 to 25"}},
     };
 }
