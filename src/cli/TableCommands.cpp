@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +20,7 @@
 #include "core/BlockChanges.h"
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
+#include "core/TabText.h"
 #include "data/Cp949.h"
 #include "data/FileIo.h"
 #include "data/TableColumns.h"
@@ -52,14 +52,16 @@ const char kImportUsage[] =
     "'NAME: PATH: OLD -> NEW' (as 'vudcli diff' does). Then it writes every changed file,\n"
     "and only those, each as the editor saves it (the old file copied into\n"
     ".vudtool-backup/ first). The table is known from its columns, or named by --table.\n"
-    "A cell in double quotes is read without them (doubled quotes as one), as\n"
-    "spreadsheets write such cells. --dry-run writes nothing.\n"
+    "A cell in double quotes is read without them (doubled quotes as one) and may hold\n"
+    "tabs and line breaks, as spreadsheets write such cells. --dry-run writes nothing.\n"
     "FILE.tsv is UTF-8 (a byte order mark is fine) with LF or CR LF line ends; UTF-16\n"
     "text, lines ended by CR alone and a header line without tabs are told as such.\n"
     "Errors (a cell that is not an integer or does not fit its field, a header naming no\n"
-    "column, a row naming no record, a duplicate row, a line with another number of cells)\n"
-    "are printed as FILE:LINE:COLUMN: message, up to 50, and nothing is written. Control\n"
-    "characters of the file's text are printed as escapes (\\x1b, \\r).\n"
+    "column, a row naming no record, a duplicate row, a line with another number of cells,\n"
+    "a line longer than 1 MiB) are printed as FILE:LINE:COLUMN: message, up to 50, and\n"
+    "nothing is written; a line too long or with more cells than the header, a quoted\n"
+    "cell that is not closed, and 1000 errors end the reading. Control characters of\n"
+    "the file's text are printed as escapes (\\x1b, \\r).\n"
     "Exits 0 on success, 1 with --dry-run when something would change, 2 on an error.\n";
 
 namespace {
@@ -224,14 +226,17 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (!folder) return kExitError;
     const std::vector<TableColumn>& columns = TableColumns(*kind);
     std::vector<std::string> header = KeyColumns(*kind);
-    for (const TableColumn& c : columns) header.push_back(c.name);
-    std::string text = Joined(header) + "\n";
+    std::vector<TabCellKind> kinds(header.size(), TabCellKind::Plain);
+    for (const TableColumn& c : columns) {
+        header.push_back(c.name);
+        kinds.push_back(c.type == CellType::Text ? TabCellKind::Text : TabCellKind::Plain);
+    }
+    out << TabLine(header) << '\n';
     for (const Row& row : RowsOf(*kind, *folder)) {
         std::vector<std::string> cells = row.keys;
         for (const TableColumn& c : columns) cells.push_back(Cell(row.record, c));
-        text += Joined(cells) + "\n";
+        out << TabLine(cells, kinds) << '\n';
     }
-    out << text;
     return kExitOk;
 }
 
@@ -276,8 +281,8 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         PrintLine(err, tsv + ": cannot open");
         return kExitError;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (const char* form = OtherTextForm(content)) {
+    TabTextReader text(in);
+    if (const char* form = TextFormAdvice(text.Form())) {
         PrintLine(err, tsv + ": " + form);
         err << "nothing was written\n";
         return kExitError;
@@ -293,7 +298,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << "nothing was written\n";
         return kExitError;
     };
-    const std::optional<ImportTable> table = ReadImportTable(std::move(content), named, errors);
+    const std::optional<ImportTable> table = ReadImportTable(text, named, errors);
     if (!table) return report();
 
     const fs::path dir = words.size() > 1 ? fs::path(words[1]) : fs::path(".");
@@ -306,7 +311,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     std::map<std::vector<std::string>, void*> records;
     for (const Row& row : RowsOf(table->kind, *folder)) records.emplace(row.keys, row.record);
-    StoreImportRows(*table, records, dir.string(), errors);
+    StoreImportRows(*table, text, records, dir.string(), errors);
     if (!errors.empty()) return report();
 
     // What changed, file by file in file order.

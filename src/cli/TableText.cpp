@@ -4,15 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 #include <exception>
 #include <set>
-#include <span>
-#include <string_view>
 #include <utility>
-
-#include "cli/JsonFormats.h"
-#include "data/Cp949.h"
 
 namespace vud::cli {
 namespace {
@@ -27,72 +21,6 @@ constexpr struct {
     {"magic", TableKind::Magic},         {"upgrades", TableKind::Upgrades},
     {"abilities", TableKind::Abilities}, {"objecttypes", TableKind::ObjectTypes},
 };
-
-// Whether a spreadsheet would read the text as something else than text.
-bool LooksLikeNonText(const std::string& text) {
-    if (text.empty()) return false;
-    if (text.find('"') != std::string::npos) return true;
-    if (std::strchr("=+-@", text.front())) return true;
-    if (text.front() == ' ' || text.back() == ' ') return true;
-    // A number, a date or a time: digits with their separators only.
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::strchr("0123456789.,/:eE", c) != nullptr; }) &&
-           std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-std::string Quoted(const std::string& text) {
-    std::string quoted = "\"";
-    for (char c : text) {
-        quoted += c;
-        if (c == '"') quoted += '"';
-    }
-    return quoted + '"';
-}
-
-std::string TextCell(const char* field, std::size_t size) {
-    const Json shown = TextFieldToJson(field, size);
-    if (!shown.is_string()) {
-        static const char kHex[] = "0123456789ABCDEF";
-        std::string hex = "\\hex:";
-        for (std::size_t i = 0; i < size; ++i) {
-            const auto b = static_cast<unsigned char>(field[i]);
-            hex += kHex[b >> 4];
-            hex += kHex[b & 15];
-        }
-        return hex;
-    }
-    std::string escaped;
-    for (char c : shown.get<std::string>()) {
-        switch (c) {
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return LooksLikeNonText(escaped) ? Quoted(escaped) : escaped;
-}
-
-// A cell as a spreadsheet saves it: outer double quotes removed, doubled quotes as one.
-std::string Unquoted(const std::string& cell) {
-    if (cell.size() < 2 || cell.front() != '"' || cell.back() != '"') return cell;
-    std::string text;
-    for (std::size_t i = 1; i + 1 < cell.size(); ++i) {
-        text += cell[i];
-        if (cell[i] == '"' && cell[i + 1] == '"') ++i;
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -129,12 +57,11 @@ std::vector<std::string> KeyColumns(TableKind kind) {
 
 std::string Cell(const void* record, const TableColumn& column) {
     if (column.type == CellType::Text)
-        return TextCell(static_cast<const char*>(record) + column.offset, column.size);
+        return TextFieldCell(static_cast<const char*>(record) + column.offset, column.size);
     return std::to_string(CellNumber(record, column));
 }
 
-std::string StoreCell(void* record, const TableColumn& column, const std::string& raw) {
-    const std::string cell = Unquoted(raw);
+std::string StoreCell(void* record, const TableColumn& column, const std::string& cell) {
     char* at = CellAddress(record, column);
     if (column.type != CellType::Text) {
         std::size_t used = 0;
@@ -155,67 +82,7 @@ std::string StoreCell(void* record, const TableColumn& column, const std::string
         SetCellNumber(record, column, value);
         return {};
     }
-    if (cell.rfind("\\hex:", 0) == 0) {
-        const std::string hex = cell.substr(5);
-        if (hex.size() % 2 != 0 || hex.size() / 2 > column.size)
-            return "\\hex: needs at most " + std::to_string(column.size) +
-                   " bytes in pairs of hex digits";
-        std::vector<char> bytes(column.size, '\0');
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-            const auto digit = [](char c) -> int {
-                if (c >= '0' && c <= '9') return c - '0';
-                if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-                if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-                return -1;
-            };
-            const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return "\\hex: holds a character that is not a hex digit";
-            bytes[i / 2] = static_cast<char>(hi * 16 + lo);
-        }
-        std::memcpy(at, bytes.data(), column.size);
-        return {};
-    }
-    std::string text;
-    for (std::size_t i = 0; i < cell.size(); ++i) {
-        if (cell[i] != '\\') {
-            text += cell[i];
-            continue;
-        }
-        const char next = i + 1 < cell.size() ? cell[i + 1] : '\0';
-        const char* replaced = next == '\\'  ? "\\"
-                               : next == 't' ? "\t"
-                               : next == 'r' ? "\r"
-                               : next == 'n' ? "\n"
-                                             : nullptr;
-        if (!replaced) return "unknown escape \\" + std::string(1, next) + " (\\\\, \\t, \\r, \\n)";
-        text += replaced;
-        ++i;
-    }
-    const std::optional<std::size_t> bytes = Cp949ByteCount(text);
-    if (!bytes) return "the text has a character that CP949 cannot hold";
-    if (*bytes > column.size - 1) {
-        return "the text needs " + std::to_string(*bytes) + " bytes; " + column.name + " holds " +
-               std::to_string(column.size - 1);
-    }
-    if (!SetFieldFromUtf8(at, column.size, text)) return "the text cannot be stored";
-    return {};
-}
-
-std::string Joined(const std::vector<std::string>& cells) {
-    std::string line;
-    for (std::size_t i = 0; i < cells.size(); ++i) line += (i ? "\t" : "") + cells[i];
-    return line;
-}
-
-std::vector<std::string> Split(const std::string& line) {
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t tab = line.find('\t', start);
-        cells.push_back(line.substr(start, tab - start));
-        if (tab == std::string::npos) return cells;
-        start = tab + 1;
-    }
+    return StoreTextFieldCell(cell, at, column.size, column.name);
 }
 
 namespace {
@@ -231,61 +98,41 @@ bool NamesAColumn(const std::string& name) {
     });
 }
 
-// UTF-16 text without a byte order mark: the header's column names are ASCII, so the first
-// characters have a zero byte each, all on one side (the second in little-endian order).
-bool LooksLikeUtf16(std::string_view content) {
-    const std::size_t units = std::min<std::size_t>(content.size() / 2, 64);
-    std::size_t zeroFirst = 0, zeroSecond = 0;
-    for (std::size_t i = 0; i < units; ++i) {
-        const bool first = content[2 * i] == '\0', second = content[2 * i + 1] == '\0';
-        if (first && !second) ++zeroFirst;
-        if (second && !first) ++zeroSecond;
-    }
-    return units >= 2 && 4 * std::max(zeroFirst, zeroSecond) >= 3 * units;
+// The most cells of a header: the columns of the widest table.
+std::size_t MostColumns() {
+    std::size_t most = 0;
+    for (TableKind kind : kTableKinds)
+        most = std::max(most, KeyColumns(kind).size() + TableColumns(kind).size());
+    return most;
 }
 
 }  // namespace
 
-const char* OtherTextForm(std::string_view content) {
-    if (content.starts_with("\xFF\xFE") || content.starts_with("\xFE\xFF") ||
-        LooksLikeUtf16(content)) {
-        return "the file is UTF-16 text; save it as UTF-8";
-    }
-    // Lines ended by CR alone (as old Macs wrote them): a CR with more text after it, no LF.
-    const std::size_t cr = content.find('\r');
-    if (content.find('\n') == std::string_view::npos && cr != std::string_view::npos &&
-        cr + 1 < content.size()) {
-        return "the lines end in CR only; save it with LF or CR LF line ends";
-    }
-    return nullptr;
-}
-
-std::optional<ImportTable> ReadImportTable(std::string content, std::optional<TableKind> named,
+std::optional<ImportTable> ReadImportTable(TabTextReader& text, std::optional<TableKind> named,
                                            std::vector<ImportError>& errors) {
-    if (content.rfind("\xEF\xBB\xBF", 0) == 0) content.erase(0, 3);  // a byte order mark
     ImportTable table;
-    std::vector<std::string>& lines = table.lines;
-    for (std::size_t start = 0; start < content.size();) {
-        std::size_t end = content.find('\n', start);
-        if (end == std::string::npos) end = content.size();
-        std::string line = content.substr(start, end - start);
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(std::move(line));
-        start = end + 1;
-    }
     const std::size_t errorsBefore = errors.size();
     const auto fail = [&](std::size_t line, std::size_t column, std::string message) {
         errors.push_back({line, column, std::move(message)});
     };
-    if (lines.empty()) {
-        fail(1, 1, "the file is empty: a header line is needed");
+    text.SetLimits({MostColumns(), text.Limits().maxRowBytes});
+    TabRecord first;
+    if (!text.Next(first)) {
+        if (const std::optional<TabTextError>& e = text.Error()) {
+            fail(e->line, e->cell,
+                 e->problem == TabTextProblem::TooManyCells
+                     ? e->message + ": no table has as many columns"
+                     : e->message);
+        } else {
+            fail(1, 1, "the file is empty: a header line is needed");
+        }
         return std::nullopt;
     }
 
-    // The header: which table, and which column each cell is.
+    // The header: which table, and which column each cell is (read without the quotes a
+    // spreadsheet may put around them).
     std::vector<std::string>& header = table.header;
-    header = Split(lines[0]);
-    for (std::string& name : header) name = Unquoted(name);  // as a spreadsheet may quote them
+    header = std::move(first.cells);
     if (header.size() == 1 && !NamesAColumn(header[0])) {
         // A table of one column has no tab, but then its one name is a column's.
         fail(1, 1,
@@ -376,21 +223,29 @@ std::optional<ImportTable> ReadImportTable(std::string content, std::optional<Ta
     return table;
 }
 
-void StoreImportRows(const ImportTable& table,
+void StoreImportRows(const ImportTable& table, TabTextReader& text,
                      const std::map<std::vector<std::string>, void*>& records,
                      const std::string& folder, std::vector<ImportError>& errors) {
-    const std::vector<std::string>& lines = table.lines;
     const std::vector<std::string>& header = table.header;
     const std::vector<std::string>& keys = table.keys;
     const std::vector<int>& keyAt = table.keyAt;
+    const std::size_t errorsBefore = errors.size();
     const auto fail = [&](std::size_t line, std::size_t column, std::string message) {
         errors.push_back({line, column, std::move(message)});
     };
     std::map<std::vector<std::string>, std::size_t> used;
-    for (std::size_t l = 1; l < lines.size(); ++l) {
-        const std::size_t lineNo = l + 1;
-        if (lines[l].empty() && l + 1 == lines.size()) break;
-        const std::vector<std::string> cells = Split(lines[l]);
+    text.SetLimits({header.size(), text.Limits().maxRowBytes});
+    TabRecord row;
+    while (text.Next(row)) {
+        if (errors.size() - errorsBefore >= kMostImportErrors) {
+            fail(row.line, 1,
+                 "stopped after " + std::to_string(kMostImportErrors) +
+                     " errors: the rest of the file is not read");
+            return;
+        }
+        const std::size_t lineNo = row.line;
+        const std::vector<std::string>& cells = row.cells;
+        if (cells.size() == 1 && cells[0].empty() && text.AtEnd()) break;  // the last line end
         if (cells.size() != header.size()) {
             fail(lineNo, std::min(cells.size(), header.size()) + 1,
                  std::to_string(cells.size()) + " cells; the header has " +
@@ -399,9 +254,9 @@ void StoreImportRows(const ImportTable& table,
         }
         std::vector<std::string> key;
         for (std::size_t k = 0; k < keys.size(); ++k)
-            key.push_back(Unquoted(cells[static_cast<std::size_t>(keyAt[k])]));
-        const auto row = records.find(key);
-        if (row == records.end()) {
+            key.push_back(cells[static_cast<std::size_t>(keyAt[k])]);
+        const auto record = records.find(key);
+        if (record == records.end()) {
             std::string what;
             for (std::size_t k = 0; k < keys.size(); ++k)
                 what += std::string(k ? " " : "") + keys[k] + " " + key[k];
@@ -416,9 +271,15 @@ void StoreImportRows(const ImportTable& table,
         }
         for (std::size_t c = 0; c < cells.size(); ++c) {
             if (!table.columnAt[c]) continue;
-            const std::string why = StoreCell(row->second, *table.columnAt[c], cells[c]);
-            if (!why.empty()) fail(lineNo, c + 1, header[c] + ": " + why);
+            const std::string why = StoreCell(record->second, *table.columnAt[c], cells[c]);
+            if (!why.empty()) fail(row.LineOf(c), c + 1, header[c] + ": " + why);
         }
+    }
+    if (const std::optional<TabTextError>& e = text.Error()) {
+        fail(e->line, e->cell,
+             e->problem == TabTextProblem::TooManyCells
+                 ? "more cells than the header (" + std::to_string(header.size()) + ")"
+                 : e->message);
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include "cli/Cli.h"
 #include "cli/DemoFolder.h"
+#include "cli/TableText.h"
 #include "core/GameNames.h"
 #include "data/Cp949.h"
 #include "data/FileFormat.h"
@@ -330,6 +331,65 @@ TEST_F(TableCommands, TextFilesOfOtherFormsAreToldWhatTheyAre) {
     const CliRun header = ImportText("file\tnation\r");
     EXPECT_EQ(header.code, 0) << header.err;
     EXPECT_TRUE(Unchanged());
+}
+
+// A file far larger than any table (100 MB of tabs, or a line of 8 MB) is refused at the row
+// beyond the limits, with its line and cell, without being read whole; nothing is written.
+TEST_F(TableCommands, AHugeLineIsRefusedAtItsLineAndCell) {
+    const std::string unit = UnitFileTable[0];
+    std::size_t widest = 0;  // the most columns of a table
+    for (TableKind kind : kTableKinds)
+        widest = std::max(widest, cli::KeyColumns(kind).size() + TableColumns(kind).size());
+    const struct {
+        const char* what;
+        std::string start;
+        char filler;
+        std::size_t megabytes;
+        std::string says;
+    } cases[] = {
+        {"a header of tabs", "", '\t', 100,
+         "in.tsv:1:" + std::to_string(widest + 1) + ": more than " + std::to_string(widest) +
+             " cells: no table has as many columns"},
+        {"a row of tabs", "file\tnation\n" + unit + "\t1\n" + unit, '\t', 100,
+         "in.tsv:3:3: more cells than the header (2)"},
+        {"a long cell", "file\tnation\n" + unit + "\t", 'x', 8,
+         "in.tsv:2:2: the line is longer than 1048576 bytes"},
+        {"a quoted cell never closed", "file\tnation\n" + unit + "\t\"", '\n', 8,
+         "in.tsv:2:2: the quoted cell is longer than 1048576 bytes"},
+    };
+    const std::string tsv = (work / "in.tsv").string();
+    for (const auto& c : cases) {
+        {
+            std::ofstream out(tsv, std::ios::binary);
+            out << c.start;
+            const std::string block(std::size_t{1} << 20, c.filler);
+            for (std::size_t i = 0; i < c.megabytes; ++i) out << block;
+        }
+        const CliRun run = Vudcli({"import", tsv, Dir()});
+        EXPECT_EQ(run.code, 2) << c.what;
+        EXPECT_THAT(run.err, HasSubstr(c.says)) << c.what << "\n" << run.err;
+        EXPECT_THAT(run.err, HasSubstr("nothing was written")) << c.what;
+        EXPECT_TRUE(Unchanged()) << c.what;
+    }
+    fs::remove(tsv);
+}
+
+// A spreadsheet's cell with a tab or a line break is in quotes: it is one cell, and the lines
+// after it keep their numbers.
+TEST_F(TableCommands, QuotedCellsMayHoldTabsAndLineBreaks) {
+    const std::string unit = UnitFileTable[0], other = UnitFileTable[1];
+    CliRun run =
+        ImportText("file\tcharacterName\tnation\n" + unit + "\t\"two\nlines\tand a tab\"\t2\n" +
+                   other + "\t\"\"\"quoted\"\"\"\t3\n");
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(FieldToUtf8(Unit(unit.c_str()).characterName), "two\nlines\tand a tab");
+    EXPECT_EQ(FieldToUtf8(Unit(other.c_str()).characterName), "\"quoted\"");
+    EXPECT_EQ(Unit(other.c_str()).nation, 3);
+
+    run = ImportText("file\tcharacterName\tnation\n" + unit + "\t\"a\r\nb\"\t1\n" + other +
+                     "\tx\ty\n");
+    EXPECT_EQ(run.code, 2);
+    EXPECT_THAT(run.err, HasSubstr("in.tsv:4:3: nation: \"y\" is not an integer")) << run.err;
 }
 
 }  // namespace

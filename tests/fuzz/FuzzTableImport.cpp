@@ -15,6 +15,7 @@
 #include "FuzzSupport.h"
 #include "cli/TableText.h"
 #include "core/GameNames.h"
+#include "core/TabText.h"
 #include "data/TableColumns.h"
 
 namespace {
@@ -102,37 +103,45 @@ void CheckExportImportsBack(TableKind kind, const Records& records) {
     const Records& fresh = Fresh(kind);
     const std::vector<TableColumn>& columns = TableColumns(kind);
     std::vector<std::string> header = KeyColumns(kind);
-    for (const TableColumn& c : columns) header.push_back(c.name);
-    std::string text = Joined(header) + "\n";
+    std::vector<TabCellKind> kinds(header.size(), TabCellKind::Plain);
+    for (const TableColumn& c : columns) {
+        header.push_back(c.name);
+        kinds.push_back(c.type == CellType::Text ? TabCellKind::Text : TabCellKind::Plain);
+    }
+    std::string text = TabLine(header) + "\n";
     for (std::size_t i = 0; i < records.blocks.size(); ++i) {
         if (records.blocks[i] == fresh.blocks[i]) continue;
         std::vector<std::string> cells = records.keys[i];
         for (const TableColumn& c : columns) cells.push_back(Cell(records.blocks[i].data(), c));
-        text += Joined(cells) + "\n";
+        text += TabLine(cells, kinds) + "\n";
     }
     std::vector<ImportError> errors;
-    const std::optional<ImportTable> table = ReadImportTable(text, std::nullopt, errors);
+    TabTextReader reader(text);
+    const std::optional<ImportTable> table = ReadImportTable(reader, std::nullopt, errors);
     fuzz::Check(table && table->kind == kind, "an exported header names its table");
     Records again = fresh;
-    StoreImportRows(*table, again.ByKey(), "memory", errors);
+    StoreImportRows(*table, reader, again.ByKey(), "memory", errors);
     for (const ImportError& e : errors) std::fprintf(stderr, "%s\n", e.message.c_str());
     fuzz::Check(errors.empty(), "an exported table imports without errors");
     fuzz::Check(again.blocks == records.blocks, "an exported table imports to the same records");
 }
 
 void Import(const std::string& text, std::optional<TableKind> named) {
+    // The lines of the text: an error names one of them.
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     std::vector<ImportError> errors;
-    const std::optional<ImportTable> table = ReadImportTable(text, named, errors);
+    TabTextReader reader(text);
+    const std::optional<ImportTable> table = ReadImportTable(reader, named, errors);
     fuzz::Check(table.has_value() == errors.empty(), "a header is refused with its errors");
-    CheckErrors(errors, 1, 1);
+    CheckErrors(errors, 1, lines);
     if (!table) return;
     fuzz::Check(!named || table->kind == *named, "a named table is the one read");
-    fuzz::Check(!table->lines.empty(), "a text read has a header line");
+    fuzz::Check(!table->header.empty(), "a text read has a header");
     CheckHeader(*table);
 
     Records records = Fresh(table->kind);
-    StoreImportRows(*table, records.ByKey(), "memory", errors);
-    CheckErrors(errors, 2, table->lines.size());
+    StoreImportRows(*table, reader, records.ByKey(), "memory", errors);
+    CheckErrors(errors, 2, lines);
     CheckExportImportsBack(table->kind, records);
 }
 
