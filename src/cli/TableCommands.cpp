@@ -32,11 +32,15 @@ const char kExportUsage[] =
     "Writes a table of the working directory DIR (default .) to stdout as UTF-8\n"
     "tab-separated text: a header line of column names, then one line per row in file\n"
     "order. TABLE is units, grades, levels, buttons, magic, upgrades, abilities or\n"
-    "objecttypes (any letter case). The columns are named as in 'vudcli dump', an array\n"
-    "as one column per element (groundAttackPoint[0]), after the columns that say which\n"
-    "record a row is: file (units), file and grade (1-based), file and level (1-based),\n"
-    "button (1-based), entry (0-based) and name (the other tables).\n"
-    "Numbers are decimal integers. Texts are written as text, with \\\\, \\t, \\r and \\n\n"
+    "objecttypes (any letter case). First the columns that say which record a row is, as\n"
+    "the data tables show them: file and id (units); file, id, grade or level (from 1),\n"
+    "and the unit's nation and charHanName (grades, levels); button (from 1); entry (from\n"
+    "0) and name (the magic file's tables). Then the fields, named as in 'vudcli dump', an\n"
+    "array as one column per element (groundAttackPoint[0]); the units table ends with\n"
+    "commandCount and subMenuCount, the lengths of the unit's two button lists.\n"
+    "A field of a list is written as its name (nation Devil, compareOp1 Nil), a hot key as\n"
+    "its letter (@ for none), other numbers as decimal integers.\n"
+    "Texts are written as text, with \\\\, \\t, \\r and \\n\n"
     "for a backslash, tab, carriage return and newline; a text field whose bytes are not\n"
     "a clean CP949 text followed by zeros is written as \\hex: and the hex of all its\n"
     "bytes. A text holding a double quote, or one a spreadsheet would take for a number,\n"
@@ -56,7 +60,12 @@ const char kImportUsage[] =
     "tabs and line breaks, as spreadsheets write such cells. --dry-run writes nothing.\n"
     "FILE.tsv is UTF-8 (a byte order mark is fine) with LF or CR LF line ends; UTF-16\n"
     "text, lines ended by CR alone and a header line without tabs are told as such.\n"
-    "Errors (a cell that is not an integer or does not fit its field, a header naming no\n"
+    "A row is found by its key columns (file or id with grade or level; button; entry or\n"
+    "name); a unit's nation and charHanName beside its grades are checked, not written.\n"
+    "A field takes what the editor takes: a list's name (any letter case) or its number,\n"
+    "a hot key's letter, a number within the field's limits (numberOfGrade 1 to 30,\n"
+    "commandCount 0 to 1000, ...); characterId must be the row's own.\n"
+    "Errors (a cell that the field does not take, a header naming no\n"
     "column, a row naming no record, a duplicate row, a line with another number of cells,\n"
     "a line longer than 1 MiB) are printed as FILE:LINE:COLUMN: message, up to 50, and\n"
     "nothing is written; a line too long or with more cells than the header, a quoted\n"
@@ -147,63 +156,24 @@ std::optional<Folder> ReadFolder(const fs::path& dir, TableKind kind, std::ostre
     return folder;
 }
 
-// A row: the record it edits and the texts of its key columns.
-struct Row {
-    std::vector<std::string> keys;
-    DataFile* file;
-    void* record;
+// The records of a folder's files as the table engine reads them.
+class FolderTables final : public TableSource {
+public:
+    explicit FolderTables(Folder& folder) : folder_(folder) {}
+    CharacterRecord* Unit(std::int32_t unit) const override {
+        const auto found = folder_.units.find(unit);
+        return found == folder_.units.end() ? nullptr : found->second.loaded.unit.get();
+    }
+    MenuTable* Menu() const override {
+        return folder_.table ? folder_.table->loaded.menu.get() : nullptr;
+    }
+    MuaTable* Mua() const override {
+        return folder_.table ? folder_.table->loaded.mua.get() : nullptr;
+    }
+
+private:
+    Folder& folder_;
 };
-
-template <typename T>
-std::int32_t Within(std::int32_t count, T capacity) {
-    return std::clamp<std::int32_t>(count, 0, static_cast<std::int32_t>(capacity));
-}
-
-std::vector<Row> RowsOf(TableKind kind, Folder& folder) {
-    std::vector<Row> rows;
-    for (auto& [index, file] : folder.units) {
-        CharacterRecord& r = *file.loaded.unit;
-        if (kind == TableKind::Units) rows.push_back({{file.name}, &file, &r});
-        if (kind == TableKind::Grades) {
-            for (int g = 0; g < Within(r.numberOfGrade, kMaxGrades); ++g)
-                rows.push_back({{file.name, std::to_string(g + 1)}, &file, &r.grades[g]});
-        }
-        if (kind == TableKind::Levels) {
-            for (int l = 0; l < Within(r.numberOfLevel, kMaxLevels); ++l)
-                rows.push_back({{file.name, std::to_string(l + 1)}, &file, &r.levels[l]});
-        }
-    }
-    if (!folder.table) return rows;
-    DataFile& file = *folder.table;
-    const auto entries = [&](auto* records, std::int32_t count) {
-        for (int i = 0; i < count; ++i)
-            rows.push_back({{std::to_string(i), TableEntryName(kind, i)}, &file, &records[i]});
-    };
-    if (kind == TableKind::Buttons) {
-        MenuTable& m = *file.loaded.menu;
-        for (int b = 0; b < Within(m.buttonCount, kMaxButtons); ++b)
-            rows.push_back({{std::to_string(b + 1)}, &file, &m.buttons[b]});
-        return rows;
-    }
-    MuaTable& t = *file.loaded.mua;
-    switch (kind) {
-        case TableKind::Magic:
-            entries(t.magicEntries, Within(t.magicCount, kMaxMagicEntries));
-            break;
-        case TableKind::Upgrades:
-            entries(t.upgradeEntries, Within(t.upgradeCount, kMaxUpgradeEntries));
-            break;
-        case TableKind::Abilities:
-            entries(t.abilityEntries, Within(t.abilityCount, kMaxAbilityEntries));
-            break;
-        case TableKind::ObjectTypes:
-            entries(t.objectTypeRecords, Within(t.objectTypeCount, kMaxObjectTypeRecords));
-            break;
-        default:
-            break;
-    }
-    return rows;
-}
 
 int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     const CommandArgs split = SplitCommandArgs(args, "");
@@ -215,7 +185,7 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << kExportUsage;
         return kExitError;
     }
-    const std::optional<TableKind> kind = TableNamed(split.words[0]);
+    const std::optional<TableKind> kind = TableOfCommandName(split.words[0]);
     if (!kind) {
         PrintLine(err, "vudcli export: unknown table \"" + split.words[0] + "\"");
         err << kExportUsage;
@@ -224,17 +194,19 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::optional<Folder> folder =
         ReadFolder(split.words.size() > 1 ? split.words[1] : ".", *kind, err);
     if (!folder) return kExitError;
-    const std::vector<TableColumn>& columns = TableColumns(*kind);
-    std::vector<std::string> header = KeyColumns(*kind);
-    std::vector<TabCellKind> kinds(header.size(), TabCellKind::Plain);
-    for (const TableColumn& c : columns) {
-        header.push_back(c.name);
-        kinds.push_back(c.type == CellType::Text ? TabCellKind::Text : TabCellKind::Plain);
+    const FolderTables source(*folder);
+    const Table table(*kind, source);
+    std::vector<std::string> cells;
+    std::vector<TabCellKind> kinds;
+    for (int c = 0; c < table.ColumnCount(); ++c) {
+        cells.push_back(table.ColumnName(c));
+        kinds.push_back(ColumnHoldsText(*kind, c) ? TabCellKind::Text : TabCellKind::Plain);
     }
-    out << TabLine(header) << '\n';
-    for (const Row& row : RowsOf(*kind, *folder)) {
-        std::vector<std::string> cells = row.keys;
-        for (const TableColumn& c : columns) cells.push_back(Cell(row.record, c));
+    out << TabLine(cells) << '\n';
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (!table.HasData(row)) continue;
+        cells.clear();
+        for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.CellForm(row, c));
         out << TabLine(cells, kinds) << '\n';
     }
     return kExitOk;
@@ -270,7 +242,7 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     const std::string& tsv = words[0];
     std::optional<TableKind> named;
     if (tableName) {
-        named = TableNamed(*tableName);
+        named = TableOfCommandName(*tableName);
         if (!named) {
             PrintLine(err, "vudcli import: unknown table \"" + *tableName + "\"");
             return kExitError;
@@ -309,8 +281,8 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     for (auto& [index, file] : folder->units) before.emplace_back(&file, file.RecordBytes());
     if (folder->table) before.emplace_back(&*folder->table, folder->table->RecordBytes());
 
-    std::map<std::vector<std::string>, void*> records;
-    for (const Row& row : RowsOf(table->kind, *folder)) records.emplace(row.keys, row.record);
+    const FolderTables source(*folder);
+    const Table records(table->kind, source);
     StoreImportRows(*table, text, records, dir.string(), errors);
     if (!errors.empty()) return report();
 

@@ -387,7 +387,7 @@ ParsedNumber ParseFieldNumber(const FieldInfo& field, std::string_view text) {
     }
     if (!value) value = Integer(t);
     if (!value) {
-        parsed.refused = "\"" + std::string(text) + "\" is not " +
+        parsed.refused = field.name() + ": \"" + std::string(text) + "\" is not " +
                          (field.kind == FieldKind::Choice   ? "a name of its list nor an integer"
                           : field.kind == FieldKind::HotKey ? "a letter, @ nor an integer"
                                                             : "an integer");

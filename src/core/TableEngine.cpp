@@ -6,6 +6,7 @@
 
 #include "core/EditorCore.h"
 #include "core/GameNames.h"
+#include "core/TabText.h"
 #include "data/Cp949.h"
 
 namespace vud {
@@ -87,68 +88,24 @@ int Clamped(std::int32_t count, int capacity) {
     return std::clamp(count, 0, capacity);
 }
 
-// A text field's bytes when they are a clean CP949 text followed by zeros: its UTF-8 text.
-std::optional<std::string> CleanText(const char* field, std::size_t size) {
-    const std::size_t len = strnlen(field, size);
-    if (len == size || !std::all_of(field + len, field + size, [](char c) { return c == 0; }))
-        return std::nullopt;
-    const std::string_view bytes(field, len);
-    std::optional<std::string> text = Cp949ToUtf8(bytes);
-    if (!text || Utf8ToCp949(*text) != bytes) return std::nullopt;
-    return text;
-}
-
-// A cell's text back into a text field's bytes, the reason when it cannot be.
+// A cell's text into a text field's bytes (the whole buffer), the reason when it cannot be: as
+// a tab-separated cell holds it (escaped), or as typed into a cell.
 std::string TextBytes(const FieldInfo& field, std::string_view cell, bool escaped,
                       std::vector<char>& bytes) {
     const std::size_t size = field.column->size;
     bytes.assign(size, '\0');
-    if (escaped && cell.starts_with("\\hex:")) {
-        const std::string_view hex = cell.substr(5);
-        if (hex.size() % 2 != 0 || hex.size() / 2 > size)
-            return "\\hex: needs at most " + std::to_string(size) + " bytes in pairs of hex digits";
-        const auto digit = [](char c) -> int {
-            if (c >= '0' && c <= '9') return c - '0';
-            if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-            if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-            return -1;
-        };
-        for (std::size_t i = 0; i < hex.size(); i += 2) {
-            const int hi = digit(hex[i]), lo = digit(hex[i + 1]);
-            if (hi < 0 || lo < 0) return "\\hex: holds a character that is not a hex digit";
-            bytes[i / 2] = static_cast<char>(hi * 16 + lo);
-        }
-        return {};
-    }
-    std::string text;
     if (escaped) {
-        for (std::size_t i = 0; i < cell.size(); ++i) {
-            if (cell[i] != '\\') {
-                text += cell[i];
-                continue;
-            }
-            const char next = i + 1 < cell.size() ? cell[i + 1] : '\0';
-            const char* replaced = next == '\\'  ? "\\"
-                                   : next == 't' ? "\t"
-                                   : next == 'r' ? "\r"
-                                   : next == 'n' ? "\n"
-                                                 : nullptr;
-            if (!replaced)
-                return "unknown escape \\" + std::string(1, next) + " (\\\\, \\t, \\r, \\n)";
-            text += replaced;
-            ++i;
-        }
-    } else {
-        text = cell;
+        std::string why = StoreTextFieldCell(cell, bytes.data(), size, field.name());
+        return why.empty() ? why : field.name() + ": " + why;
     }
-    const std::optional<std::size_t> count = Cp949ByteCount(text);
-    if (!count || text.find('\0') != std::string::npos)
+    const std::optional<std::size_t> count = Cp949ByteCount(cell);
+    if (!count || cell.find('\0') != std::string_view::npos)
         return field.name() + ": the text has a character that CP949 cannot hold";
     if (*count > size - 1) {
         return field.name() + ": the text needs " + std::to_string(*count) + " bytes; the field " +
                "holds " + std::to_string(size - 1);
     }
-    if (!SetFieldFromUtf8(bytes.data(), size, text)) return field.name() + ": cannot be stored";
+    if (!SetFieldFromUtf8(bytes.data(), size, cell)) return field.name() + ": cannot be stored";
     return {};
 }
 
@@ -196,49 +153,11 @@ std::optional<TableKind> TableOfCommandName(std::string_view name) {
 std::string FieldCellText(const FieldInfo& field, const void* record) {
     const TableColumn& column = *field.column;
     if (column.type != CellType::Text) return FieldValueText(field, CellNumber(record, column));
-    const char* bytes = static_cast<const char*>(record) + column.offset;
-    const std::optional<std::string> text = CleanText(bytes, column.size);
-    if (!text) {
-        static const char kHex[] = "0123456789ABCDEF";
-        std::string hex = "\\hex:";
-        for (std::size_t i = 0; i < column.size; ++i) {
-            const auto b = static_cast<unsigned char>(bytes[i]);
-            hex += kHex[b >> 4];
-            hex += kHex[b & 15];
-        }
-        return hex;
-    }
-    std::string escaped;
-    for (char c : *text) {
-        switch (c) {
-            case '\\':
-                escaped += "\\\\";
-                break;
-            case '\t':
-                escaped += "\\t";
-                break;
-            case '\r':
-                escaped += "\\r";
-                break;
-            case '\n':
-                escaped += "\\n";
-                break;
-            default:
-                escaped += c;
-        }
-    }
-    return escaped;
+    return TextFieldCell(static_cast<const char*>(record) + column.offset, column.size);
 }
 
 bool CellNeedsQuotes(const FieldInfo& field, std::string_view text) {
-    if (field.kind != FieldKind::Text || text.empty()) return false;
-    if (text.find('"') != std::string_view::npos) return true;
-    if (std::strchr("=+-@", text.front())) return true;
-    if (text.front() == ' ' || text.back() == ' ') return true;
-    // A number, a date or a time: digits with their separators only.
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return std::strchr("0123456789.,/:eE", c) != nullptr; }) &&
-           std::any_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return field.kind == FieldKind::Text && SpreadsheetTakesAsNonText(text);
 }
 
 Table::Table(TableKind kind, const TableSource& source)
@@ -326,12 +245,32 @@ bool Table::Numeric(int column) const {
 }
 
 int Table::ColumnNamed(std::string_view name) const {
-    for (int c = 0; c < FixedCount(); ++c) {
-        if (name == fixed_[static_cast<std::size_t>(c)].name) return c;
+    return TableColumnNamed(kind_, name);
+}
+
+int TableColumnNamed(TableKind kind, std::string_view name) {
+    const std::span<const FixedColumn> fixed = FixedColumnsOf(kind);
+    for (std::size_t c = 0; c < fixed.size(); ++c) {
+        if (name == fixed[c].name) return static_cast<int>(c);
     }
-    if (const FieldInfo* field = FieldNamed(kind_, name))
-        return FixedCount() + static_cast<int>(field - fields_.data());
+    if (const FieldInfo* field = FieldNamed(kind, name))
+        return static_cast<int>(fixed.size()) + static_cast<int>(field - TableFields(kind).data());
     return -1;
+}
+
+int TableColumnCount(TableKind kind) {
+    return static_cast<int>(FixedColumnsOf(kind).size() + TableFields(kind).size());
+}
+
+bool ColumnHoldsText(TableKind kind, int column) {
+    const std::span<const FixedColumn> fixed = FixedColumnsOf(kind);
+    if (column >= 0 && static_cast<std::size_t>(column) < fixed.size())
+        return !fixed[static_cast<std::size_t>(column)].numeric ||
+               std::string_view(fixed[static_cast<std::size_t>(column)].name) == "nation";
+    const std::size_t f = static_cast<std::size_t>(column) - fixed.size();
+    if (column < 0 || f >= TableFields(kind).size()) return false;
+    const FieldKind k = TableFields(kind)[f].kind;
+    return k == FieldKind::Text || k == FieldKind::Choice || k == FieldKind::HotKey;
 }
 
 void* Table::Record(int row) const {
@@ -450,15 +389,22 @@ Table::Found Table::FindRow(const std::vector<std::pair<int, std::string>>& keys
 }
 
 bool Table::KeysNameRows(const std::vector<int>& columns) const {
+    std::vector<std::string> names;
+    for (int c : columns) names.push_back(ColumnName(c));
+    return vud::KeysNameRows(kind_, names);
+}
+
+bool KeysNameRows(TableKind kind, const std::vector<std::string>& names) {
     bool unit = false, index = false;
-    for (int c : columns) {
-        const std::string name = ColumnName(c);
+    for (const std::string& name : names) {
         if (name == "file" || name == "id") unit = true;
-        if (name == "grade" || name == "level" || name == "button" || name == "entry" ||
-            name == "name")
+        if ((name == "grade" && kind == TableKind::Grades) ||
+            (name == "level" && kind == TableKind::Levels) ||
+            (name == "button" && kind == TableKind::Buttons) ||
+            ((name == "entry" || name == "name") && kind >= TableKind::Magic))
             index = true;
     }
-    switch (kind_) {
+    switch (kind) {
         case TableKind::Units:
             return unit;
         case TableKind::Grades:

@@ -65,6 +65,18 @@ struct FixedColumn {
 // buttons: button; the magic file's tables: entry, name.
 std::span<const FixedColumn> FixedColumnsOf(TableKind kind);
 
+// The column of a table named so (a fixed column or a field); -1 for none.
+int TableColumnNamed(TableKind kind, std::string_view name);
+// How many columns a table has (fixed and fields).
+int TableColumnCount(TableKind kind);
+// Whether columns of these names can name a table's records: a unit by its file or id, and for
+// grades and levels the number too; a button by its number; an entry by number or name.
+bool KeysNameRows(TableKind kind, const std::vector<std::string>& names);
+// Whether a column's cells are texts a spreadsheet must be kept from reading as something else
+// (texts, list names, hot keys, the unit's names): quoted when they look like numbers or
+// formulas.
+bool ColumnHoldsText(TableKind kind, int column);
+
 // The table's name on the command line ("units", "grades", ..., "objecttypes"; any letter case
 // is found), and the table of a name.
 const char* TableCommandName(TableKind kind);
@@ -119,8 +131,7 @@ public:
         std::string refused;
     };
     Found FindRow(const std::vector<std::pair<int, std::string>>& keys) const;
-    // Whether these columns (keys among them) can name a record: a unit by its file or id, and
-    // for grades and levels the number too; a button by its number; an entry by number or name.
+    // Whether these columns (keys among them) can name a record (KeysNameRows).
     bool KeysNameRows(const std::vector<int>& columns) const;
     // How messages and steps name a row: "H_Archer.vud grade 1", "button 3", "Fireball".
     std::string RowName(int row) const;

@@ -20,6 +20,7 @@
 #include <map>
 #include <set>
 
+#include "core/TabText.h"
 #include "prompts/UserPrompts.h"
 #include "tables/TableEditHost.h"
 
@@ -59,62 +60,38 @@ std::vector<std::int32_t> UnitsOf(const DataTableModel& model,
     return {units.begin(), units.end()};
 }
 
-// Text from a spreadsheet: lines of tab-separated cells, a cell in double quotes read without
-// them (doubled quotes as one; tabs and line breaks inside); a last empty line does not count.
-std::vector<QStringList> SplitCells(const QString& text) {
+// Text from a spreadsheet, read as vudcli import reads a file: rows of cells, a cell in double
+// quotes read without them (doubled quotes as one; tabs and line breaks inside). A last empty
+// line does not count. Reading stops at a row the codec refuses; its reason goes to `error`.
+std::vector<QStringList> SplitCells(const QString& text, QString* error) {
+    const std::string utf8 = text.toStdString();
+    TabTextReader reader(utf8);
     std::vector<QStringList> rows;
-    QStringList row;
-    QString cell;
-    bool quoted = false, wasQuoted = false;
-    for (qsizetype i = 0; i <= text.size(); ++i) {
-        const QChar c = i < text.size() ? text[i] : QChar(u'\n');
-        if (quoted) {
-            if (c == u'"' && i + 1 < text.size() && text[i + 1] == u'"') {
-                cell += c;
-                ++i;
-            } else if (c == u'"') {
-                quoted = false;
-            } else if (i < text.size()) {
-                cell += c;
-            }
-            continue;
-        }
-        if (c == u'"' && cell.isEmpty() && !wasQuoted) {
-            quoted = wasQuoted = true;
-        } else if (c == u'\t') {
-            row << cell;
-            cell.clear();
-            wasQuoted = false;
-        } else if (c == u'\n') {
-            if (cell.endsWith(u'\r')) cell.chop(1);
-            row << cell;
-            cell.clear();
-            wasQuoted = false;
-            if (i < text.size() || row.size() > 1 || !row.front().isEmpty()) rows.push_back(row);
-            row.clear();
-        } else {
-            cell += c;
-        }
+    TabRecord record;
+    while (reader.Next(record)) {
+        QStringList row;
+        for (const std::string& cell : record.cells) row << QString::fromStdString(cell);
+        rows.push_back(row);
+    }
+    if (reader.Error()) {
+        *error = Tr("line %1: %2")
+                     .arg(reader.Error()->line)
+                     .arg(QString::fromStdString(reader.Error()->message));
     }
     return rows;
 }
 
-// Cells as one line; a cell holding a tab, a line break or a quote, or one that the table
-// engine would quote for a spreadsheet, in double quotes.
-QString Joined(const QStringList& cells, const std::vector<bool>& quote = {}) {
-    QStringList line;
+// Cells as one line of tab-separated text; `text` tells the cells of text fields, which are
+// quoted as well where a spreadsheet would take them for something else.
+QString Joined(const QStringList& cells, const std::vector<bool>& text = {}) {
+    std::vector<std::string> line;
+    std::vector<TabCellKind> kinds;
     for (qsizetype i = 0; i < cells.size(); ++i) {
-        const QString& cell = cells[i];
-        const bool needs =
-            (static_cast<std::size_t>(i) < quote.size() && quote[static_cast<std::size_t>(i)]) ||
-            cell.contains(u'\t') || cell.contains(u'\n') || cell.contains(u'\r') ||
-            cell.contains(u'"');
-        line << (needs
-                     ? u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) +
-                           u'"'
-                     : cell);
+        line.push_back(cells[i].toStdString());
+        const auto at = static_cast<std::size_t>(i);
+        kinds.push_back(at < text.size() && text[at] ? TabCellKind::Text : TabCellKind::Plain);
     }
-    return line.join(u'\t');
+    return QString::fromStdString(TabLine(line, kinds));
 }
 
 }  // namespace
@@ -326,7 +303,7 @@ QString DataTableSheet::SelectionText(bool valuesOnly) const {
             const bool shownCell = !valuesOnly || wholeRows || chosen(row, c);
             cells << (shownCell ? model_->CellForm(source, c) : QString());
             const FieldInfo* field = model_->Field(c);
-            quote.push_back(field && CellNeedsQuotes(*field, cells.back().toStdString()));
+            quote.push_back(field && field->kind == FieldKind::Text);
         }
         lines << Joined(cells, quote);
     }
@@ -334,8 +311,10 @@ QString DataTableSheet::SelectionText(bool valuesOnly) const {
 }
 
 QStringList DataTableSheet::Paste(const QString& text) {
-    std::vector<QStringList> cells = SplitCells(text);
+    QString unreadable;
+    std::vector<QStringList> cells = SplitCells(text, &unreadable);
     QStringList refused;
+    if (!unreadable.isEmpty()) refused << unreadable;
     if (cells.empty()) return refused;
     const Table& table = model_->table();
     const std::vector<int> shown = ShownColumns();

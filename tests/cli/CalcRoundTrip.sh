@@ -3,8 +3,9 @@
 # `vudcli export`, opened in Calc with tab as separator, UTF-8 and "Format quoted field as text",
 # saved again as tab-separated UTF-8 text, and read by `vudcli import --dry-run`, which has to find
 # nothing changed. Texts that need care (digits only, a formula, a double quote, blanks at the
-# ends, escapes, bytes that are no clean text) and the extremes of each kind of number are put
-# into the folder first, through export and import.
+# ends, escapes, bytes that are no clean text), list names a spreadsheet could take for a formula
+# ("==", "@") and the extremes of each kind of number are put into the folder first, through
+# export and import.
 #
 #   CalcRoundTrip.sh VUDCLI
 #
@@ -53,8 +54,12 @@ edits=(
   'buttons|cmdKanInfo|2|"""따옴표"""'
   'buttons|gold|1|-2147483648'
   'buttons|tree|1|2147483647'
+  'buttons|compareOp1|1|"=="'
+  'buttons|compareOp2|1|<='
+  'buttons|cmdHotkey|1|"@"'
   'objecttypes|attribute|1|4294967295'
-  'objecttypes|sizeClass|1|-32768'
+  'objecttypes|sizeClass|1|H'
+  'objecttypes|landPercent[0]|1|-32768'
   'objecttypes|buildPercent|1|32767'
 )
 # The edits' cells (file 1) in a TSV (file 2): with mode=set, the TSV with them put in; with

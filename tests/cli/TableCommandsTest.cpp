@@ -15,8 +15,10 @@
 #include "cli/DemoFolder.h"
 #include "cli/TableText.h"
 #include "core/GameNames.h"
+#include "core/TableEngine.h"
 #include "data/Cp949.h"
 #include "data/FileFormat.h"
+#include "data/MenuTable.h"
 #include "data/TableColumns.h"
 #include "support/TempDir.h"
 
@@ -106,14 +108,16 @@ protected:
 };
 
 TEST_F(TableCommands, EveryTableHasItsColumnsAndRowsAndComesBackUnchanged) {
+    // The columns that say which record a row is, then (beside grades and levels) the unit's
+    // nation and Korean name, as the data tables show them.
     const struct {
         const char* name;
         TableKind kind;
         std::vector<std::string> keys;
     } tables[] = {
-        {"units", TableKind::Units, {"file"}},
-        {"Grades", TableKind::Grades, {"file", "grade"}},
-        {"levels", TableKind::Levels, {"file", "level"}},
+        {"units", TableKind::Units, {"file", "id"}},
+        {"Grades", TableKind::Grades, {"file", "id", "grade", "nation", "charHanName"}},
+        {"levels", TableKind::Levels, {"file", "id", "level", "nation", "charHanName"}},
         {"buttons", TableKind::Buttons, {"button"}},
         {"magic", TableKind::Magic, {"entry", "name"}},
         {"upgrades", TableKind::Upgrades, {"entry", "name"}},
@@ -201,6 +205,75 @@ TEST_F(TableCommands, TextsNeedingCareComeBackAsTheyWere) {
     EXPECT_EQ(Import(again, {"--dry-run"}).code, 0);
 }
 
+// A field takes what the editor takes: a value outside its limits, a name its list does not
+// have, another row's ID are refused with their reason (nothing written, exit 2), never clamped;
+// list names are taken in any letter case as well as their numbers; a count changes the entries
+// in use, as the count boxes do.
+TEST_F(TableCommands, ImportTakesWhatTheEditorTakesAndRefusesTheRest) {
+    const std::string peasant = UnitFileTable[0];
+    const struct {
+        std::string text;
+        const char* refused;  // the error after "in.tsv:2:2: "; null when taken
+    } cases[] = {
+        {"file\tnumberOfGrade\n" + peasant + "\t0\n", "numberOfGrade must be 1 to 30"},
+        {"file\tnumberOfGrade\n" + peasant + "\t31\n", "numberOfGrade must be 1 to 30"},
+        {"file\tnumberOfLevel\n" + peasant + "\t-1\n", "numberOfLevel must be 1 to 30"},
+        {"file\tcommandCount\n" + peasant + "\t1001\n", "commandCount must be 0 to 1000"},
+        {"file\tcharacterId\n" + peasant + "\t5\n",
+         "characterId must be the row's own (ID_HUMAN_PEASANT)"},
+        {"file\tnation\n" + peasant + "\t77\n", "nation must be one of Human, Devil"},
+        {"file\tnation\n" + peasant + "\tAngel\n",
+         "nation: \"Angel\" is not a name of its list nor an integer"},
+        {"file\tnation\n" + peasant + "\tdevil\n", nullptr},
+        {"file\tattackStyle\n" + peasant + "\tAll\n", nullptr},
+        {"file\tcommandCount\n" + peasant + "\t2\n", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const FolderSnapshot was = SnapshotOf(Dir());
+        const CliRun run = ImportText(c.text);
+        if (c.refused) {
+            EXPECT_EQ(run.code, 2);
+            EXPECT_THAT(run.err, HasSubstr(std::string("in.tsv:2:2: ") + c.refused));
+            EXPECT_EQ(SnapshotOf(Dir()), was);
+        } else {
+            EXPECT_EQ(run.code, 0) << run.err;
+        }
+    }
+    const CharacterRecord r = Unit(UnitFileTable[0]);
+    EXPECT_EQ(r.nation, NationDevil);
+    EXPECT_EQ(r.attackStyle, 2);
+    EXPECT_EQ(r.commandCount, 2);
+
+    // The buttons' lists by their names, as the Button page shows them.
+    const CliRun buttons = ImportText("button\tcompareOp1\tcompareOp2\tjoinOp1\n1\tNil\t<=\tOr\n");
+    EXPECT_EQ(buttons.code, 0) << buttons.err;
+    MenuTable menu;
+    MenuFormat().ReadFile(work / "demo" / MenuFormat().fixedName(), menu);
+    EXPECT_EQ(menu.buttons[0].compareOp1, CompareNil);
+    EXPECT_EQ(menu.buttons[0].compareOp2, CompareLessEqual);
+    EXPECT_EQ(menu.buttons[0].joinOp1, 1);
+    const CliRun magic = ImportText("entry\tmagicStyleA\n0\tUnit Group\n", {"--table", "magic"});
+    EXPECT_EQ(magic.code, 0) << magic.err;
+}
+
+// The data tables' whole-row copy (the fixed columns with the unit's nation and name beside its
+// grades, list names) imports as it is; a changed unit's fact beside a grade is refused.
+TEST_F(TableCommands, TheTablesCopyOfWholeRowsImports) {
+    Table grades = Export("grades");
+    const std::size_t nation = ColumnOf(grades, "nation");
+    EXPECT_EQ(grades[1][ColumnOf(grades, "id")], "ID_HUMAN_PEASANT");
+    EXPECT_EQ(grades[1][nation], "Human");
+    grades.resize(3);
+    grades[1][ColumnOf(grades, "hitPoint")] = "4321";
+    EXPECT_EQ(Import(grades, {"--dry-run"}).code, 1);
+    grades[2][nation] = "Devil";
+    const CliRun run = Import(grades);
+    EXPECT_EQ(run.code, 2);
+    EXPECT_THAT(run.err, HasSubstr("nation is the unit's: change it in the units table"));
+    EXPECT_TRUE(Unchanged());
+}
+
 TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
     const Table grades = Export("grades");
     const std::size_t hitPoint = ColumnOf(grades, "hitPoint");
@@ -215,7 +288,7 @@ TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
         {"not an integer", [&](Table& t) { t[2][hitPoint] = "12x"; },
          "3:" + std::to_string(hitPoint + 1), "not an integer"},
         {"beyond int32", [&](Table& t) { t[2][hitPoint] = "2147483648"; },
-         "3:" + std::to_string(hitPoint + 1), "does not fit"},
+         "3:" + std::to_string(hitPoint + 1), "hitPoint must be -2147483648 to 2147483647"},
         {"too long for the field", [&](Table& t) { t[2][title] = std::string(40, 'x'); },
          "3:" + std::to_string(title + 1), "holds 31"},
         {"unknown column", [&](Table& t) { t[0][hitPoint] = "hitPiont"; },
@@ -223,7 +296,8 @@ TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
         {"duplicate record", [&](Table& t) { t.push_back(t[1]); }, std::to_string(last + 1) + ":1",
          "the same record as line 2"},
         {"ragged line", [&](Table& t) { t[2].pop_back(); }, "3:", "cells; the header has"},
-        {"grade beyond the count", [&](Table& t) { t[1][1] = "29"; }, "2:1", "no such record"},
+        {"grade beyond the count", [&](Table& t) { t[1][ColumnOf(t, "grade")] = "29"; }, "2:1",
+         "no such record"},
         {"unit without a file", [&](Table& t) { t[1][0] = "NoSuchUnit.vud"; }, "2:1",
          "no such record"},
         {"error on the last line", [&](Table& t) { t.back()[hitPoint] = "-"; },
@@ -244,7 +318,7 @@ TEST_F(TableCommands, ErrorsNameTheirLineAndColumnAndWriteNothing) {
     types[1][ColumnOf(types, "landPercent[0]")] = "40000";
     const CliRun run = Import(types);
     EXPECT_EQ(run.code, 2);
-    EXPECT_THAT(run.err, HasSubstr("does not fit landPercent[0] (-32768..32767)"));
+    EXPECT_THAT(run.err, HasSubstr("landPercent[0] must be -32768 to 32767"));
     EXPECT_TRUE(Unchanged());
 }
 
@@ -259,7 +333,7 @@ TEST_F(TableCommands, ControlBytesInTheTableAreShownEscaped) {
         {"a header name", "file\tnation\tna\x1b[31mtion\0\r!\n"s + unit + "\t1\t2\n",
          R"(1:3: no column "na\x1b[31mtion\x00\r!" in units)"},
         {"a number cell", "file\tnation\n" + unit + "\t1\x1b[31m\0\rx\n"s,
-         R"(2:2: nation: "1\x1b[31m\x00\rx" is not an integer)"},
+         R"(2:2: nation: "1\x1b[31m\x00\rx" is not a name of its list nor an integer)"},
         {"a record's key", "file\tnation\nH_\x1b[2J\x7f.vud\t1\n",
          R"(2:1: no such record in )" + Dir() + R"( (file H_\x1b[2J\x7f.vud))"},
         {"an unknown escape", "file\tcharacterName\n" + unit + "\t\\\x1b\n",
@@ -339,7 +413,7 @@ TEST_F(TableCommands, AHugeLineIsRefusedAtItsLineAndCell) {
     const std::string unit = UnitFileTable[0];
     std::size_t widest = 0;  // the most columns of a table
     for (TableKind kind : kTableKinds)
-        widest = std::max(widest, cli::KeyColumns(kind).size() + TableColumns(kind).size());
+        widest = std::max(widest, static_cast<std::size_t>(TableColumnCount(kind)));
     const struct {
         const char* what;
         std::string start;
@@ -389,7 +463,9 @@ TEST_F(TableCommands, QuotedCellsMayHoldTabsAndLineBreaks) {
     run = ImportText("file\tcharacterName\tnation\n" + unit + "\t\"a\r\nb\"\t1\n" + other +
                      "\tx\ty\n");
     EXPECT_EQ(run.code, 2);
-    EXPECT_THAT(run.err, HasSubstr("in.tsv:4:3: nation: \"y\" is not an integer")) << run.err;
+    EXPECT_THAT(run.err,
+                HasSubstr("in.tsv:4:3: nation: \"y\" is not a name of its list nor an integer"))
+        << run.err;
 }
 
 }  // namespace

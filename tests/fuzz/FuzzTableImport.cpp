@@ -1,13 +1,13 @@
 // `vudcli import`'s reading of a table's text, without files: the lines and cells, the header's
 // table and columns, unquoting and unescaping, and each cell stored into the record its key cells
-// name, among a few records of each table held in memory. The input is read once with the table
-// known from its header and once with a table named as --table names it. Every error has a place
-// and a message; whatever the cells stored is exported as `vudcli export` writes it, and that
-// text imported into fresh records gives the same records.
+// name (the table engine), among a few records of each table held in memory. The input is read once
+// with the table known from its header and once with a table named as --table names it. Every error
+// has a place and a message; whatever the cells stored is exported as `vudcli export` writes it,
+// and that text imported into fresh records gives the same records.
 #include <algorithm>
 #include <array>
 #include <cstring>
-#include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,58 +16,64 @@
 #include "cli/TableText.h"
 #include "core/GameNames.h"
 #include "core/TabText.h"
-#include "data/TableColumns.h"
+#include "core/TableEngine.h"
+#include "data/CharacterRecord.h"
+#include "data/MenuTable.h"
+#include "data/MuaTable.h"
 
 namespace {
 
 using namespace vud;
 using namespace vud::cli;
 
-constexpr int kRecordsPerTable = 3;
+constexpr int kUnits = 3;
 
-// A few records of one table, each in a zeroed block as large as the table's columns need, by the
-// key cells export writes for them.
-struct Records {
-    std::vector<std::vector<std::uint64_t>> blocks;
-    std::vector<std::vector<std::string>> keys;
+// A few records of every table in memory: three units with three grades and levels each, three
+// buttons, three entries of each magic file table.
+struct Data final : TableSource {
+    std::array<std::unique_ptr<CharacterRecord>, kUnits> units;
+    std::unique_ptr<MenuTable> menu = std::make_unique<MenuTable>();
+    std::unique_ptr<MuaTable> mua = std::make_unique<MuaTable>();
 
-    explicit Records(TableKind kind) {
-        std::size_t bytes = 0;
-        for (const TableColumn& c : TableColumns(kind)) bytes = std::max(bytes, c.offset + c.size);
-        const std::vector<std::string> firstUnits = {UnitFileTable[0], UnitFileTable[1],
-                                                     UnitFileTable[2]};
-        for (int i = 0; i < kRecordsPerTable; ++i) {
-            blocks.emplace_back((bytes + 7) / 8, 0);
-            const std::string number = std::to_string(i + 1);
-            switch (kind) {
-                case TableKind::Units:
-                    keys.push_back({firstUnits[static_cast<std::size_t>(i)]});
-                    break;
-                case TableKind::Grades:
-                case TableKind::Levels:
-                    keys.push_back({firstUnits[0], number});
-                    break;
-                case TableKind::Buttons:
-                    keys.push_back({number});
-                    break;
-                default:
-                    keys.push_back({std::to_string(i), TableEntryName(kind, i)});
-            }
+    Data() {
+        for (int u = 0; u < kUnits; ++u) {
+            units[static_cast<std::size_t>(u)] = std::make_unique<CharacterRecord>();
+            CharacterRecord& r = *units[static_cast<std::size_t>(u)];
+            InitCharacterRecord(r);
+            r.characterId = u;
+            r.numberOfGrade = r.numberOfLevel = 3;
         }
+        InitMenuTable(*menu);
+        menu->buttonCount = 3;
+        InitMuaTable(*mua);
+        mua->magicCount = mua->upgradeCount = mua->abilityCount = mua->objectTypeCount = 3;
     }
-    std::map<std::vector<std::string>, void*> ByKey() {
-        std::map<std::vector<std::string>, void*> byKey;
-        for (std::size_t i = 0; i < blocks.size(); ++i) byKey.emplace(keys[i], blocks[i].data());
-        return byKey;
+    Data(const Data& other) : Data() {
+        for (int u = 0; u < kUnits; ++u)
+            *units[static_cast<std::size_t>(u)] = *other.units[static_cast<std::size_t>(u)];
+        *menu = *other.menu;
+        *mua = *other.mua;
     }
+    bool operator==(const Data& other) const {
+        for (int u = 0; u < kUnits; ++u) {
+            if (std::memcmp(units[static_cast<std::size_t>(u)].get(),
+                            other.units[static_cast<std::size_t>(u)].get(),
+                            sizeof(CharacterRecord)) != 0)
+                return false;
+        }
+        return std::memcmp(menu.get(), other.menu.get(), sizeof(MenuTable)) == 0 &&
+               std::memcmp(mua.get(), other.mua.get(), sizeof(MuaTable)) == 0;
+    }
+    CharacterRecord* Unit(std::int32_t unit) const override {
+        return unit >= 0 && unit < kUnits ? units[static_cast<std::size_t>(unit)].get() : nullptr;
+    }
+    MenuTable* Menu() const override { return menu.get(); }
+    MuaTable* Mua() const override { return mua.get(); }
 };
 
-const Records& Fresh(TableKind kind) {
-    static const std::array<Records, kTableKindCount> fresh = {
-        Records(TableKind::Units),     Records(TableKind::Grades),     Records(TableKind::Levels),
-        Records(TableKind::Buttons),   Records(TableKind::Magic),      Records(TableKind::Upgrades),
-        Records(TableKind::Abilities), Records(TableKind::ObjectTypes)};
-    return fresh[static_cast<std::size_t>(kind)];
+const Data& Fresh() {
+    static const Data fresh;
+    return fresh;
 }
 
 void CheckErrors(const std::vector<ImportError>& errors, std::size_t firstLine,
@@ -79,51 +85,43 @@ void CheckErrors(const std::vector<ImportError>& errors, std::size_t firstLine,
     }
 }
 
-// The header as read: each key column found where the header names it, every other cell a
-// column of the table by its name.
+// The header as read: every cell a column of the table by its name, and enough of them to name
+// a record.
 void CheckHeader(const ImportTable& table) {
-    fuzz::Check(table.keys == KeyColumns(table.kind), "the key columns are the table's");
-    fuzz::Check(
-        table.keyAt.size() == table.keys.size() && table.columnAt.size() == table.header.size(),
-        "a place for every key and a column for every cell");
-    for (std::size_t k = 0; k < table.keys.size(); ++k) {
-        const auto at = static_cast<std::size_t>(table.keyAt[k]);
-        fuzz::Check(
-            at < table.header.size() && table.header[at] == table.keys[k] && !table.columnAt[at],
-            "a key column is where the header names it");
-    }
+    fuzz::Check(table.columnAt.size() == table.header.size(), "a column for every cell");
     for (std::size_t c = 0; c < table.header.size(); ++c) {
-        const TableColumn* column = table.columnAt[c];
-        fuzz::Check(!column || column->name == table.header[c], "a cell is the column it names");
+        fuzz::Check(table.columnAt[c] >= 0 &&
+                        table.columnAt[c] == TableColumnNamed(table.kind, table.header[c]),
+                    "a cell is the column it names");
     }
+    fuzz::Check(KeysNameRows(table.kind, table.header), "the header names records");
 }
 
 // The records as `vudcli export` writes them, imported into fresh records, give the same records.
-void CheckExportImportsBack(TableKind kind, const Records& records) {
-    const Records& fresh = Fresh(kind);
-    const std::vector<TableColumn>& columns = TableColumns(kind);
-    std::vector<std::string> header = KeyColumns(kind);
-    std::vector<TabCellKind> kinds(header.size(), TabCellKind::Plain);
-    for (const TableColumn& c : columns) {
-        header.push_back(c.name);
-        kinds.push_back(c.type == CellType::Text ? TabCellKind::Text : TabCellKind::Plain);
+void CheckExportImportsBack(TableKind kind, const Data& data) {
+    const Table table(kind, data);
+    std::vector<std::string> cells;
+    std::vector<TabCellKind> kinds;
+    for (int c = 0; c < table.ColumnCount(); ++c) {
+        cells.push_back(table.ColumnName(c));
+        kinds.push_back(ColumnHoldsText(kind, c) ? TabCellKind::Text : TabCellKind::Plain);
     }
-    std::string text = TabLine(header) + "\n";
-    for (std::size_t i = 0; i < records.blocks.size(); ++i) {
-        if (records.blocks[i] == fresh.blocks[i]) continue;
-        std::vector<std::string> cells = records.keys[i];
-        for (const TableColumn& c : columns) cells.push_back(Cell(records.blocks[i].data(), c));
+    std::string text = TabLine(cells) + "\n";
+    for (int row = 0; row < table.RowCount(); ++row) {
+        if (!table.HasData(row)) continue;
+        cells.clear();
+        for (int c = 0; c < table.ColumnCount(); ++c) cells.push_back(table.CellForm(row, c));
         text += TabLine(cells, kinds) + "\n";
     }
     std::vector<ImportError> errors;
     TabTextReader reader(text);
-    const std::optional<ImportTable> table = ReadImportTable(reader, std::nullopt, errors);
-    fuzz::Check(table && table->kind == kind, "an exported header names its table");
-    Records again = fresh;
-    StoreImportRows(*table, reader, again.ByKey(), "memory", errors);
+    const std::optional<ImportTable> header = ReadImportTable(reader, std::nullopt, errors);
+    fuzz::Check(header && header->kind == kind, "an exported header names its table");
+    Data again = Fresh();
+    StoreImportRows(*header, reader, Table(kind, again), "memory", errors);
     for (const ImportError& e : errors) std::fprintf(stderr, "%s\n", e.message.c_str());
     fuzz::Check(errors.empty(), "an exported table imports without errors");
-    fuzz::Check(again.blocks == records.blocks, "an exported table imports to the same records");
+    fuzz::Check(again == data, "an exported table imports to the same records");
 }
 
 void Import(const std::string& text, std::optional<TableKind> named) {
@@ -131,18 +129,18 @@ void Import(const std::string& text, std::optional<TableKind> named) {
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
     std::vector<ImportError> errors;
     TabTextReader reader(text);
-    const std::optional<ImportTable> table = ReadImportTable(reader, named, errors);
-    fuzz::Check(table.has_value() == errors.empty(), "a header is refused with its errors");
+    const std::optional<ImportTable> header = ReadImportTable(reader, named, errors);
+    fuzz::Check(header.has_value() == errors.empty(), "a header is refused with its errors");
     CheckErrors(errors, 1, lines);
-    if (!table) return;
-    fuzz::Check(!named || table->kind == *named, "a named table is the one read");
-    fuzz::Check(!table->header.empty(), "a text read has a header");
-    CheckHeader(*table);
+    if (!header) return;
+    fuzz::Check(!named || header->kind == *named, "a named table is the one read");
+    fuzz::Check(!header->header.empty(), "a text read has a header");
+    CheckHeader(*header);
 
-    Records records = Fresh(table->kind);
-    StoreImportRows(*table, reader, records.ByKey(), "memory", errors);
+    Data data = Fresh();
+    StoreImportRows(*header, reader, Table(header->kind, data), "memory", errors);
     CheckErrors(errors, 2, lines);
-    CheckExportImportsBack(table->kind, records);
+    CheckExportImportsBack(header->kind, data);
 }
 
 }  // namespace

@@ -135,6 +135,14 @@ inline std::vector<PlantedProblem> PlantedDataProblems(int icons) {
         {"useManaFlag",
          unit("H_Archer.vud", [](CharacterRecord& r) { r.useManaFlag = 2; }),
          {"H_Archer.vud: useManaFlag: 2 is outside 0 to 1"}},
+        {"counts of grades and levels the editor does not take",
+         unit("H_Archer.vud",
+              [](CharacterRecord& r) {
+                  r.numberOfGrade = 0;
+                  r.numberOfLevel = 0;
+              }),
+         {"H_Archer.vud: numberOfGrade: 0 is outside 1 to 30",
+          "H_Archer.vud: numberOfLevel: 0 is outside 1 to 30"}},
         {"magicStyleA of a magic",
          mua([](MuaTable& t) { t.magicEntries[3].magicStyleA = 10; }),
          {"QovMUA.jtp: magicEntries[3].magicStyleA: 10 is outside 0 to 9"}},
