@@ -9,6 +9,11 @@
 // BM_GradesChangeSelection: Change Selection "x*1.1" (and "x/1.1" in turn) over the hitPoint
 // cells of all 3,300 rows, with its step of the edit history and the pages and tables shown again
 // (goal: at most 50 ms).
+// BM_GradesPaste: a whole Grades sheet pasted under its header (3,300 rows, every column, as Copy
+// and `vudcli export` write it), each line to the record its keys name, every hitPoint changed,
+// as one step of the edit history (goal: at most 200 ms).
+// BM_ImportUnchangedGrades: `vudcli import` of the folder's own 3,300-row grades table, which
+// changes nothing (goal: at most 150 ms).
 // BM_QuickFindKeystroke: the result list of quick find for one more letter typed, over every
 // unit, grade, button and magic file entry of the folder (goal: at most 16 ms).
 // BM_ProblemsRenewal: the problems list renewed after a change: every rule over every unit, the
@@ -22,6 +27,7 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <sstream>
 
@@ -158,6 +164,50 @@ void BM_GradesChangeSelection(benchmark::State& state) {
     state.counters["steps"] = w.dlg.history().StepCount();
 }
 BENCHMARK(BM_GradesChangeSelection)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+void BM_GradesPaste(benchmark::State& state) {
+    Window& w = TheWindow();
+    const vud::DataTableModel& model = w.grades->model();
+    // The sheet as text, twice: as it is, and with every hitPoint one higher.
+    QString texts[2];
+    for (int variant = 0; variant < 2; ++variant) {
+        QStringList lines, header;
+        for (int c = 0; c < model.columnCount(); ++c) header << model.ColumnName(c);
+        lines << header.join(u'\t');
+        for (int r = 0; r < model.rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < model.columnCount(); ++c) {
+                cells << (c == w.hitPoint && variant == 1
+                              ? QString::number(*model.CellNumber(r, c) + 1)
+                              : model.CellForm(r, c));
+            }
+            lines << cells.join(u'\t');
+        }
+        texts[variant] = lines.join(u'\n') + u'\n';
+    }
+    int i = 1;
+    for (auto _ : state) {
+        const QStringList refused = w.grades->Paste(texts[i++ % 2]);
+        if (!refused.isEmpty()) state.SkipWithError(refused.front().toStdString().c_str());
+    }
+    state.counters["bytes"] = static_cast<double>(texts[0].toUtf8().size());
+}
+BENCHMARK(BM_GradesPaste)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ImportUnchangedGrades(benchmark::State& state) {
+    const fs::path tsv = Folder().parent_path() / "grades.tsv";
+    {
+        std::ostringstream out, err;
+        if (vud::cli::RunCli({"export", "grades", Folder().string()}, out, err) != 0) std::abort();
+        std::ofstream(tsv, std::ios::binary) << out.str();
+    }
+    for (auto _ : state) {
+        std::ostringstream out, err;
+        const int code = vud::cli::RunCli({"import", tsv.string(), Folder().string()}, out, err);
+        if (code != 0 || !out.str().empty()) state.SkipWithError("the import changed something");
+    }
+}
+BENCHMARK(BM_ImportUnchangedGrades)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_QuickFindKeystroke(benchmark::State& state) {
     Window& w = TheWindow();

@@ -1,4 +1,4 @@
-// The problems list (F8): the same findings as `vudcli lint` on planted folders, renewed after
+// The problems list (F8): the findings of `vudcli lint` on planted folders, renewed after
 // the edit that makes or mends a problem, and Enter going to the page, record and box.
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -60,9 +60,15 @@ void GoToLine(ProblemsWnd& problems, const std::string& line) {
         [&problems] { return QApplication::activeWindow() == problems.parentWidget(); }));
 }
 
-TEST(Problems, TheListAndLintFindTheSameOnEachPlantedFolder) {
+// The list and the title on a few planted folders (the findings of every planted folder are
+// compared with lint's on the editor core, without a window).
+TEST(Problems, TheListAndTheTitleShowWhatLintFinds) {
     const std::vector<PlantedProblem> cases = PlantedDataProblems(DemoIconCount());
     for (const PlantedProblem& c : cases) {
+        const std::string why = c.why;
+        if (why != "nation" && why != "the edges of every range are fine" &&
+            why.rfind("sorted by file name", 0) != 0)
+            continue;
         SCOPED_TRACE(c.why);
         TempWorkDir work;
         RecordingPrompts prompts;
