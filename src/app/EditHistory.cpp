@@ -216,18 +216,8 @@ void EditHistory::EndEdit() {
 
 QString EditHistory::FieldName(CPage& page, int controlId) const {
     // A field of the tables is named as the field schema names it, wherever it is edited.
-    EditorCore& core = host_.Core();
-    const auto at = reinterpret_cast<std::uintptr_t>(page.exchange().FieldOfControl(controlId));
-    const auto in = [at](const auto* block, SchemaBlock kind) -> BlockField {
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        if (!block || at < start || at >= start + sizeof(*block)) return {};
-        return FieldInBlock(kind, at - start);
-    };
-    for (const BlockField found :
-         {in(core.characterRecord.get(), SchemaBlock::Unit),
-          in(core.menuTable.get(), SchemaBlock::Menu), in(core.muaTable.get(), SchemaBlock::Mua)}) {
-        if (found.field) return QString::fromStdString(found.field->Title());
-    }
+    const BlockField found = host_.Core().FieldAt(page.exchange().FieldOfControl(controlId));
+    if (found.field) return QString::fromStdString(found.field->Title());
     return page.exchange().ControlName(controlId);
 }
 

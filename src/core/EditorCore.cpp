@@ -287,10 +287,7 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
 }
 
 bool EditorCore::SaveUnitTracked() {
-    return SaveFiles({{&unitFile_, UnitFormat().Write(*characterRecord), [this] {
-                           ReadUnit(baseDirectory + UnitFileTable[currentUnit],
-                                    /*startUp=*/false);
-                       }}});
+    return SaveFiles({UnitToSave()});
 }
 
 void EditorCore::CheckPath(TrackedFile& file, bool tell) {
@@ -437,13 +434,7 @@ bool EditorCore::SaveEverything() {
         }
     }
     SaveUnit();
-    std::vector<PendingSave> saves = TablesToSave();
-    std::vector<PendingSave> held = HeldToSave();
-    saves.insert(saves.end(), std::make_move_iterator(held.begin()),
-                 std::make_move_iterator(held.end()));
-    const bool all = SaveFiles(std::move(saves));
-    HeldSaved();
-    return all;
+    return SaveBatch(/*withUnit=*/false);
 }
 
 void EditorCore::SaveUnitAs() {
@@ -610,19 +601,39 @@ bool EditorCore::NewData() {
 
 bool EditorCore::SaveAll() {
     if (!characterRecord) return true;
+    return SaveBatch(/*withUnit=*/true);
+}
+
+bool EditorCore::SaveBatch(bool withUnit) {
     std::vector<PendingSave> saves = TablesToSave();
-    if (currentUnit != -1) {
-        saves.push_back({&unitFile_, UnitFormat().Write(*characterRecord), [this] {
-                             ReadUnit(baseDirectory + UnitFileTable[currentUnit],
-                                      /*startUp=*/false);
-                         }});
-    }
+    if (withUnit && currentUnit != -1) saves.push_back(UnitToSave());
     std::vector<PendingSave> held = HeldToSave();
     saves.insert(saves.end(), std::make_move_iterator(held.begin()),
                  std::make_move_iterator(held.end()));
     const bool all = SaveFiles(std::move(saves));
     HeldSaved();
     return all;
+}
+
+EditorCore::PendingSave EditorCore::UnitToSave() {
+    // Keeping another program's version reads the unit's file again.
+    return {&unitFile_, UnitFormat().Write(*characterRecord),
+            [this] { ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false); }};
+}
+
+BlockField EditorCore::FieldAt(const void* address) const {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    const auto in = [at](const auto* block, SchemaBlock kind) -> BlockField {
+        const auto start = reinterpret_cast<std::uintptr_t>(block);
+        if (!block || at < start || at >= start + sizeof(*block)) return {};
+        return FieldInBlock(kind, at - start);
+    };
+    for (const BlockField found :
+         {in(characterRecord.get(), SchemaBlock::Unit), in(menuTable.get(), SchemaBlock::Menu),
+          in(muaTable.get(), SchemaBlock::Mua)}) {
+        if (found.field) return found;
+    }
+    return {};
 }
 
 std::vector<EditorCore::PendingSave> EditorCore::TablesToSave() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/Backups.h"
+#include "core/FieldSchema.h"
 #include "data/CharacterRecord.h"
 #include "data/FileIo.h"
 #include "data/MenuTable.h"
@@ -209,6 +210,10 @@ public:
     // The path of the unit's file.
     std::string UnitPathOf(std::int32_t index) const { return UnitFilePath(index); }
 
+    // The field of the tables that lies at an address of the three blocks, and its record's
+    // index; no field elsewhere.
+    BlockField FieldAt(const void* address) const;
+
     // Stands for POSIX write() in every save and backup (a test's failing disk).
     void SetWriteFunction(WriteFunction write) { write_ = std::move(write); }
 
@@ -275,6 +280,10 @@ private:
     // all that changed on disk since (kept and read again). True when nothing is left unsaved
     // that the user wanted saved.
     bool SaveFiles(std::vector<PendingSave> saves);
+    // The two tables, the current unit's file (withUnit) and the held units that changed, as
+    // one batch of saves.
+    bool SaveBatch(bool withUnit);
+    PendingSave UnitToSave();
     // The saves of the two tables, and of the held units that changed.
     std::vector<PendingSave> TablesToSave();
     std::vector<PendingSave> HeldToSave();

@@ -12,22 +12,6 @@
 namespace vud::test {
 namespace {
 
-// Where an address lies among the editor's three blocks.
-BlockField FieldOf(EditorCore& core, const void* address) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
-    const auto in = [at](const auto* block, SchemaBlock kind) -> BlockField {
-        const auto start = reinterpret_cast<std::uintptr_t>(block);
-        if (!block || at < start || at >= start + sizeof(*block)) return {};
-        return FieldInBlock(kind, at - start);
-    };
-    for (const BlockField found :
-         {in(core.characterRecord.get(), SchemaBlock::Unit),
-          in(core.menuTable.get(), SchemaBlock::Menu), in(core.muaTable.get(), SchemaBlock::Mua)}) {
-        if (found.field) return found;
-    }
-    return {};
-}
-
 TEST(FieldSchema, EveryPageRowAgreesWithItsSchemaEntry) {
     TempDir work;
     RecordingPrompts prompts;
@@ -40,7 +24,7 @@ TEST(FieldSchema, EveryPageRowAgreesWithItsSchemaEntry) {
     for (int p = 0; p < CVudToolDlg::PageCount(); ++p) {
         CPage* page = dlg->page(p);
         for (const PageExchange::RowFacts& row : page->exchange().Facts()) {
-            const BlockField found = FieldOf(dlg->core(), FieldAddress(row.field));
+            const BlockField found = dlg->core().FieldAt(FieldAddress(row.field));
             if (!found.field) continue;  // list entries and the header's counts: no table's
             const FieldInfo& field = *found.field;
             const QString name = QString::fromStdString(field.name());
