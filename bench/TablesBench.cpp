@@ -14,6 +14,8 @@
 // as one step of the edit history (goal: at most 200 ms).
 // BM_ImportUnchangedGrades: `vudcli import` of the folder's own 3,300-row grades table, which
 // changes nothing (goal: at most 150 ms).
+// BM_ImportChangingEveryUnit: `vudcli import` of a units table that changes every one of the 110
+// unit files, with their backups, written all or nothing (goal: at most 300 ms).
 // BM_QuickFindKeystroke: the result list of quick find for one more letter typed, over every
 // unit, grade, button and magic file entry of the folder (goal: at most 16 ms).
 // BM_ProblemsRenewal: the problems list renewed after a change: every rule over every unit, the
@@ -26,6 +28,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -208,6 +211,46 @@ void BM_ImportUnchangedGrades(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ImportUnchangedGrades)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_ImportChangingEveryUnit(benchmark::State& state) {
+    // The units table twice, with every powerGage as it is and one higher.
+    std::ostringstream exported, err;
+    if (vud::cli::RunCli({"export", "units", Folder().string()}, exported, err) != 0) std::abort();
+    std::string texts[2];
+    std::istringstream lines(exported.str());
+    std::size_t column = 0;
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> cells;
+        std::istringstream split(line);
+        for (std::string cell; std::getline(split, cell, '\t');) cells.push_back(cell);
+        if (texts[0].empty()) {
+            column = static_cast<std::size_t>(std::find(cells.begin(), cells.end(), "powerGage") -
+                                              cells.begin());
+        }
+        for (int variant = 0; variant < 2; ++variant) {
+            std::string row;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                std::string cell = cells[c];
+                if (variant == 1 && c == column && !texts[1].empty())
+                    cell = std::to_string(std::stoll(cell) + 1);
+                row += (c ? "\t" : "") + cell;
+            }
+            texts[variant] += row + "\n";
+        }
+    }
+    const fs::path tsv[2] = {Folder().parent_path() / "units0.tsv",
+                             Folder().parent_path() / "units1.tsv"};
+    for (int variant = 0; variant < 2; ++variant)
+        std::ofstream(tsv[variant], std::ios::binary) << texts[variant];
+    int i = 1;
+    for (auto _ : state) {
+        std::ostringstream out, errors;
+        const int code =
+            vud::cli::RunCli({"import", tsv[i++ % 2].string(), Folder().string()}, out, errors);
+        if (code != 0) state.SkipWithError(errors.str().c_str());
+    }
+}
+BENCHMARK(BM_ImportChangingEveryUnit)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 void BM_QuickFindKeystroke(benchmark::State& state) {
     Window& w = TheWindow();

@@ -16,6 +16,10 @@ namespace vud::bench {
 class QuietPrompts final : public UserPrompts {
 public:
     void Message(QWidget*, const QString&, const QString&) override {}
+    int Choose(QWidget*, const QString&, const QStringList&, int defaultAnswer,
+               const QString& = {}) override {
+        return defaultAnswer;
+    }
     bool Confirm(QWidget*, const QString&, const QString&, const QString&,
                  const QString& = {}) override {
         return false;

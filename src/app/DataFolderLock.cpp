@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include "data/ShownText.h"
@@ -18,46 +19,50 @@ QString Shown(const QString& text) {
 
 }  // namespace
 
-bool DataFolderLock::Take(const QString& folder, UserPrompts& prompts, QWidget* parent) {
-    const QString path = QDir(folder).filePath(QString::fromUtf8(kLockFileName));
-    lock_ = std::make_unique<QLockFile>(path);
-    // An editor may stay open for days: only a lock whose process is gone is stale.
-    lock_->setStaleLockTime(0);
-    if (lock_->tryLock(0)) return true;
-    if (lock_->error() != QLockFile::LockFailedError) {
-        // No lock file can be made here (a read-only folder): nothing else can be saved here
-        // without asking either.
-        lock_.reset();
-        return true;
+FolderAccess DataFolderLock::Take(const QString& folder, UserPrompts& prompts, QWidget* parent) {
+    const std::filesystem::path root = QFile::encodeName(folder).toStdString();
+    const FolderLockState state = ReadFolderLock(root);
+    if (!state.Locked()) {
+        lock_.Join(root);
+        return FolderAccess::Write;
     }
-    // QLockFile takes over the lock of a process that is gone, but not a file it cannot read: a
-    // file of other contents, a folder, a link to nowhere. A link is never an editor's lock file,
-    // whatever it points to.
-    qint64 pid = 0;
-    QString host, application;
-    const bool read =
-        lock_->getLockInfo(&pid, &host, &application) && pid > 0 && !QFileInfo(path).isSymLink();
-    lock_.reset();
-    const QString risk = QCoreApplication::translate(
+    const QString path = QDir(folder).filePath(QString::fromUtf8(kLockFileName));
+    QString held;
+    for (const LockHolder& h : state.holders) {
+        if (!held.isEmpty()) held += QStringLiteral(", ");
+        held += QCoreApplication::translate("DataFolderLock", "프로세스 %1, %2")
+                    .arg(h.pid)
+                    .arg(Shown(QString::fromStdString(h.host)));
+    }
+    const QString choices = QCoreApplication::translate(
         "DataFolderLock",
-        "같이 열면 한쪽에서 저장한 화일을 다른 쪽이 덮어쓸 수 있어요. 그때마다 묻기는 해요.");
+        "읽기 전용으로 열면 이 편집기는 아무것도 저장하지 않아요. 같이 열면 한쪽에서 저장한 "
+        "화일을 다른 쪽이 덮어쓸 수 있어요. 그때마다 묻기는 해요.");
     const QString question =
-        read ? QCoreApplication::translate(
-                   "DataFolderLock", "이 폴더는 다른 VudTool이 열고 있어요 (프로세스 %1, %2).")
-                       .arg(pid)
-                       .arg(host.isEmpty() ? QStringLiteral("?") : Shown(host)) +
-                   u'\n' + risk
-             : QCoreApplication::translate("DataFolderLock",
-                                           "이 폴더의 잠금 화일(%1)을 읽을 수 없어요. 다른 "
-                                           "VudTool이 열고 있는지 알 수 없어요.")
-                       .arg(Shown(QDir::toNativeSeparators(path))) +
-                   u'\n' + risk + u' ' +
-                   QCoreApplication::translate(
-                       "DataFolderLock",
-                       "다른 VudTool이 열고 있지 않다면 이 잠금 화일을 지워도 돼요.");
-    return prompts.Confirm(parent, question,
-                           QCoreApplication::translate("DataFolderLock", "그래도 열기"),
-                           QCoreApplication::translate("DataFolderLock", "끝내기"));
+        state.unreadable.empty()
+            ? QCoreApplication::translate("DataFolderLock",
+                                          "이 폴더는 다른 VudTool이 열고 있어요 (%1).")
+                      .arg(held) +
+                  u'\n' + choices
+            : QCoreApplication::translate("DataFolderLock",
+                                          "이 폴더의 잠금 화일(%1)을 읽을 수 없어요. 다른 "
+                                          "VudTool이 열고 있는지 알 수 없어요.")
+                      .arg(Shown(QDir::toNativeSeparators(path))) +
+                  u'\n' + choices + u' ' +
+                  QCoreApplication::translate(
+                      "DataFolderLock",
+                      "다른 VudTool이 열고 있지 않다면 이 잠금 화일을 지워도 돼요.");
+    const int answer =
+        prompts.Choose(parent, question,
+                       {QCoreApplication::translate("DataFolderLock", "읽기 전용으로 열기"),
+                        QCoreApplication::translate("DataFolderLock", "그래도 열기"),
+                        QCoreApplication::translate("DataFolderLock", "끝내기")},
+                       0);
+    if (answer == 2) return FolderAccess::Quit;
+    if (answer == 0) return FolderAccess::ReadOnly;
+    // Open anyway: an unreadable lock file is left as it is (the editor then holds no lock).
+    if (state.unreadable.empty()) lock_.Join(root);
+    return FolderAccess::Write;
 }
 
 }  // namespace vud

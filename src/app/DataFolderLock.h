@@ -1,11 +1,12 @@
 #pragma once
-// The lock an editor holds on its data folder while it runs (.vudtool.lock in the folder), so that
-// a second editor started on the same folder knows about the first. The lock of an editor that
-// died is taken over.
+// The lock an editor holds on its data folder while it may write there (.vudtool.lock in the
+// folder, core/FolderLock.h): every editor that has the folder open for writing is in it, so that
+// the folder stays locked until the last of them closes. The entry of an editor that died is taken
+// over.
 
-#include <QLockFile>
 #include <QString>
-#include <memory>
+
+#include "core/FolderLock.h"
 
 class QWidget;
 
@@ -13,20 +14,22 @@ namespace vud {
 
 class UserPrompts;
 
-inline constexpr char kLockFileName[] = ".vudtool.lock";
+// How an editor opens a folder.
+enum class FolderAccess { Write, ReadOnly, Quit };
 
 class DataFolderLock {
 public:
-    // Takes the lock on folder. When another running editor holds it, says which and asks
-    // whether to open the folder anyway; false when the user chose to quit (the default). A
-    // folder that takes no lock file (read-only) is opened without one.
-    bool Take(const QString& folder, UserPrompts& prompts, QWidget* parent);
-    // Gives the lock up (also when the object ends).
-    void Release() { lock_.reset(); }
-    bool held() const { return lock_ && lock_->isLocked(); }
+    // Joins the lock of the folder. When other editors hold it (or its lock file cannot be
+    // read), says which and asks: open read-only (the default; nothing is then written, and the
+    // lock is not joined), open anyway, or quit. A folder that takes no lock file (read-only) is
+    // opened without one.
+    FolderAccess Take(const QString& folder, UserPrompts& prompts, QWidget* parent);
+    // Leaves the lock (also when the object ends).
+    void Release() { lock_.Leave(); }
+    bool held() const { return lock_.held(); }
 
 private:
-    std::unique_ptr<QLockFile> lock_;
+    FolderLock lock_;
 };
 
 }  // namespace vud

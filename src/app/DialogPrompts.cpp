@@ -4,7 +4,9 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace vud {
 
@@ -43,6 +45,23 @@ bool DialogPrompts::Confirm(QWidget* parent, const QString& text, const QString&
     box.setEscapeButton(no);
     box.exec();
     return box.clickedButton() == yes;
+}
+
+int DialogPrompts::Choose(QWidget* parent, const QString& text, const QStringList& answers,
+                          int defaultAnswer, const QString& detail) {
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("VudTool"), text, QMessageBox::NoButton,
+                    parent);
+    SetDetail(box, detail);
+    std::vector<QPushButton*> buttons;
+    for (const QString& answer : answers)
+        buttons.push_back(box.addButton(answer, QMessageBox::ActionRole));
+    if (defaultAnswer >= 0 && defaultAnswer < static_cast<int>(buttons.size())) {
+        box.setDefaultButton(buttons[static_cast<std::size_t>(defaultAnswer)]);
+        box.setEscapeButton(buttons[static_cast<std::size_t>(defaultAnswer)]);
+    }
+    box.exec();
+    const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
+    return chosen == buttons.end() ? defaultAnswer : static_cast<int>(chosen - buttons.begin());
 }
 
 // Qt's file dialogs never change the working directory.

@@ -10,6 +10,8 @@ public:
     void Message(QWidget* parent, const QString& text, const QString& detail = {}) override;
     bool Confirm(QWidget* parent, const QString& text, const QString& first, const QString& second,
                  const QString& detail = {}) override;
+    int Choose(QWidget* parent, const QString& text, const QStringList& answers, int defaultAnswer,
+               const QString& detail = {}) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& offered) override;
@@ -23,6 +25,9 @@ public:
     bool Confirm(QWidget*, const QString&, const QString&, const QString&,
                  const QString& = {}) override {
         return true;
+    }
+    int Choose(QWidget*, const QString&, const QStringList&, int, const QString& = {}) override {
+        return 0;
     }
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }

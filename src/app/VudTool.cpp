@@ -21,7 +21,7 @@ namespace vud {
 bool CVudToolApp::InitInstance() {
     DialogPrompts prompts;
     CVudToolDlg dlg(prompts);
-    if (!dlg.LockDataFolder()) return false;
+    if (dlg.LockDataFolder() == FolderAccess::Quit) return false;
     // A termination signal or the end of the desktop session closes the window the normal way.
     QuitSignalNotifier quitSignals([&dlg] { dlg.EndSession(); });
     QObject::connect(qApp, &QGuiApplication::commitDataRequest, &dlg,

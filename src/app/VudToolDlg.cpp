@@ -181,8 +181,10 @@ void CVudToolDlg::FitToScreen() {
     resize(std::min(width(), room.width()), std::min(height(), room.height()));
 }
 
-bool CVudToolDlg::LockDataFolder() {
-    return folderLock_.Take(QDir::currentPath(), prompts_, this);
+FolderAccess CVudToolDlg::LockDataFolder() {
+    const FolderAccess access = folderLock_.Take(QDir::currentPath(), prompts_, this);
+    core_.SetReadOnly(access == FolderAccess::ReadOnly);
+    return access;
 }
 
 void CVudToolDlg::OnInitDialog() {
@@ -334,6 +336,10 @@ void CVudToolDlg::OnCommand(int commandId) {
             OpenFolder();
             break;
         case ID_FILE_SAVE:
+            if (core_.ReadOnly()) {
+                TellReadOnly();
+                break;
+            }
             // The unit as Save saves it, and the two tables as closing saves them.
             FlushPendingEdits();
             core_.SaveEverything();
@@ -350,6 +356,10 @@ void CVudToolDlg::OnCommand(int commandId) {
             OpenProblems();
             break;
         case ID_FILE_SAVE_AS:
+            if (core_.ReadOnly()) {
+                TellReadOnly();
+                break;
+            }
             core_.SaveUnitAs();
             RefreshTitle();
             break;
@@ -388,6 +398,18 @@ void CVudToolDlg::FlushPendingEdits() {
 
 bool CVudToolDlg::SaveAllBeforeLeaving() {
     FlushPendingEdits();
+    if (core_.ReadOnly()) {
+        // Nothing is saved: the changes, if any, go with the editor when the user says so.
+        if (!core_.HoldsUnsavedData() || unattended_) return true;
+        asking_ = true;
+        const bool goOn = prompts_.Confirm(
+            this,
+            tr("읽기 전용으로 열어서 바뀐 내용을 저장하지 않아요.\n그래도 끝내면 바뀐 내용은 "
+               "없어져요."),
+            QString::fromUtf8(kCloseAnyway), QString::fromUtf8(kBackToEditor));
+        asking_ = false;
+        return goOn || unattended_;
+    }
     const bool saved = core_.SaveAll();
     RefreshTitle();
     if (!saved && !unattended_) {
@@ -420,7 +442,10 @@ void CVudToolDlg::OpenFolder() {
     // The folder open now is locked by this editor already.
     const bool same = QDir(*folder).canonicalPath() == QDir::current().canonicalPath();
     DataFolderLock lock;
-    if (!same && !lock.Take(*folder, prompts_, this)) return;
+    const FolderAccess access =
+        same ? (core_.ReadOnly() ? FolderAccess::ReadOnly : FolderAccess::Write)
+             : lock.Take(*folder, prompts_, this);
+    if (access == FolderAccess::Quit) return;
     std::error_code ec;
     std::filesystem::current_path(QFile::encodeName(*folder).toStdString(), ec);
     if (ec) {
@@ -430,7 +455,10 @@ void CVudToolDlg::OpenFolder() {
             QString::fromStdString(ec.message()));
         return;
     }
-    if (!same) folderLock_ = std::move(lock);
+    if (!same) {
+        folderLock_ = std::move(lock);
+        core_.SetReadOnly(access == FolderAccess::ReadOnly);
+    }
     WaitForIcons();
     core_.Restart();
     // The steps were made on the other folder's files.
@@ -621,7 +649,15 @@ void CVudToolDlg::RefreshTitle() {
     const QString problems = count == 0   ? QString()
                              : count == 1 ? tr(" — 1 problem")
                                           : tr(" — %1 problems").arg(count);
-    setWindowTitle(coreTitle_ + unsaved + QStringLiteral(" — ") + name + problems);
+    // The read-only mark tells two windows on one folder apart.
+    const QString readOnly = core_.ReadOnly() ? tr(" [읽기 전용]") : QString();
+    setWindowTitle(coreTitle_ + unsaved + QStringLiteral(" — ") + name + readOnly + problems);
+}
+
+void CVudToolDlg::TellReadOnly() {
+    prompts_.Message(this, tr("이 편집기는 읽기 전용으로 열었어요. 저장하지 않아요."),
+                     tr("다른 VudTool이 이 폴더를 열고 있을 때 읽기 전용으로 열었어요. 바뀐 "
+                        "내용을 저장하려면 다른 편집기를 닫고 이 폴더를 다시 열어요."));
 }
 
 void CVudToolDlg::UpdateEditActions() {

@@ -61,9 +61,10 @@ public:
     explicit CVudToolDlg(UserPrompts& prompts, QWidget* parent = nullptr);
     ~CVudToolDlg() override;
 
-    // Locks the working directory for this editor; false when another editor holds it and the
-    // user chose to quit. Called before OnInitDialog.
-    bool LockDataFolder();
+    // Locks the working directory for this editor, asking when another editor holds it: how the
+    // folder is opened, for writing (in its lock), read-only or not at all (the user chose to
+    // quit). Called before OnInitDialog.
+    FolderAccess LockDataFolder();
     // Creates the tab strip and the first page, then starts the editor core (reads the data files
     // of the working directory). Called once, before the window is shown. The icon file is read
     // on another thread from the window's construction on; the icons reach the pages in the event
@@ -191,6 +192,8 @@ private:
     // Saves everything; after a failed save asks whether to go on anyway (unless nobody can be
     // asked). True when the editor may leave the data.
     bool SaveAllBeforeLeaving();
+    // Save in a read-only editor: why nothing is saved.
+    void TellReadOnly();
     // The same, once, for the end of the window. True when the window may end.
     bool SaveAllBeforeEnding();
     // The File menu at the focused control, for the keyboard.

@@ -310,26 +310,40 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (dryRun) return changed.empty() ? kExitOk : kExitFindings;
 
+    // The old files copied first, then every changed file written all or nothing.
     RunBackups backups;
     backups.SetBaseDirectory((dir / "").string());
+    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<const DataFile*> written;
+    std::vector<std::string> targets;
     for (const DataFile* file : changed) {
         std::vector<std::uint8_t> bytes;
         if (file->loaded.unit) bytes = UnitFormat().Write(*file->loaded.unit);
         if (file->loaded.menu) bytes = MenuFormat().Write(*file->loaded.menu);
         if (file->loaded.mua) bytes = MuaFormat().Write(*file->loaded.mua);
         if (bytes == file->bytes) continue;
-        std::string reason;
-        if (!backups.BeforeReplacing(file->path.string(), &reason)) {
-            PrintLine(err, file->path.string() + ": no backup could be made: " + reason);
-            return kExitError;
+        contents.push_back(std::move(bytes));
+        written.push_back(file);
+        targets.push_back(file->path.string());
+    }
+    const std::vector<std::string> reasons = backups.BeforeReplacingAll(targets);
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        if (reasons[i].empty()) continue;
+        PrintLine(err, targets[i] + ": no backup could be made: " + reasons[i]);
+        err << "nothing was written\n";
+        return kExitError;
+    }
+    std::vector<FileCommit> commits;
+    for (std::size_t i = 0; i < written.size(); ++i)
+        commits.push_back({written[i]->path, contents[i], dir, false});
+    const BatchResult result = CommitFiles(commits);
+    if (!result.ok) {
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!result.errors[i].empty())
+                PrintLine(err, written[i]->path.string() + ": cannot write: " + result.errors[i]);
         }
-        CommitOptions options;
-        options.folder = dir;
-        const SaveResult saved = CommitFile(file->path.string(), bytes, options);
-        if (!saved) {
-            PrintLine(err, file->path.string() + ": cannot write: " + saved.error);
-            return kExitError;
-        }
+        if (!result.note.empty()) err << result.note << "\n";
+        return kExitError;
     }
     return kExitOk;
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <ctime>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <system_error>
 #include <tuple>
@@ -117,6 +118,65 @@ bool RunBackups::BeforeReplacing(const std::string& target, std::string* reason,
     if (!written) return fail(copy.string() + ": " + written.error);
     copied_.insert(identity);
     return true;
+}
+
+std::vector<std::string> RunBackups::BeforeReplacingAll(const std::vector<std::string>& targets,
+                                                        const WriteFunction& write) {
+    std::vector<std::string> reasons(targets.size());
+    if (skipped_) return reasons;
+    const auto why = [](const std::string& reason) {
+        return "the backup copy could not be made: " + reason;
+    };
+    std::vector<std::size_t> at;
+    std::vector<std::vector<std::uint8_t>> contents;
+    std::vector<std::string> identities;
+    std::set<std::string> named;
+    std::vector<fs::path> copies;
+    for (std::size_t i = 0; i < targets.size(); ++i) {
+        std::error_code ec;
+        if (!fs::is_regular_file(targets[i], ec)) continue;  // nothing there to lose
+        std::string identity = PathIdentity(targets[i]);
+        if (copied_.count(identity) ||
+            std::find(identities.begin(), identities.end(), identity) != identities.end())
+            continue;
+        std::string error;
+        auto bytes = ReadWholeFile(targets[i], &error);
+        if (!bytes) {
+            reasons[i] = why(targets[i] + ": " + error);
+            continue;
+        }
+        if (runFolder_.empty() && !MakeRunFolder(&reasons[i])) {
+            for (std::size_t k = i + 1; k < targets.size(); ++k) reasons[k] = reasons[i];
+            for (std::size_t k : at) reasons[k] = reasons[i];
+            return reasons;
+        }
+        // A file of the same name from another folder (Save As elsewhere) gets a numbered name.
+        const std::string name = fs::path(targets[i]).filename().string();
+        fs::path copy = runFolder_ / name;
+        for (int n = 2; fs::exists(copy, ec) || named.count(copy.string()); ++n)
+            copy = runFolder_ / (name + "~" + std::to_string(n));
+        named.insert(copy.string());
+        at.push_back(i);
+        contents.push_back(std::move(*bytes));
+        identities.push_back(std::move(identity));
+        copies.push_back(copy);
+    }
+    std::vector<FileCommit> commits;
+    for (std::size_t k = 0; k < at.size(); ++k)
+        commits.push_back(
+            {copies[k], contents[k], base_.empty() ? fs::path(".") : fs::path(base_)});
+    BatchCommit batch;
+    batch.write = write;
+    const BatchResult result = CommitFiles(commits, batch);
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        if (result.ok) {
+            copied_.insert(identities[k]);
+        } else {
+            reasons[at[k]] = why(copies[k].string() + ": " +
+                                 (result.errors[k].empty() ? result.note : result.errors[k]));
+        }
+    }
+    return reasons;
 }
 
 bool RunBackups::MakeRunFolder(std::string* reason) {

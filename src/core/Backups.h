@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "data/FileIo.h"
 
@@ -41,6 +42,11 @@ public:
     // The copies are written with write (see CommitFile), and only into the base directory.
     bool BeforeReplacing(const std::string& target, std::string* reason,
                          const WriteFunction& write = {});
+
+    // The same for several targets at once, the copies written together (one flush of the run
+    // folder); the reason for each target whose copy could not be made, empty for the others.
+    std::vector<std::string> BeforeReplacingAll(const std::vector<std::string>& targets,
+                                                const WriteFunction& write = {});
 
     // No more copies in this run: the user chose to save without them.
     void Skip() { skipped_ = true; }

@@ -149,16 +149,23 @@ void EditorCore::ShowReadReport(const std::string& path, const ReadReport& repor
 
 std::vector<bool> EditorCore::WriteFiles(const std::vector<FileWrite>& writes) {
     std::vector<bool> go(writes.size(), true), done(writes.size(), false);
+    if (readOnly_) return done;
     // Backups first, one question for every copy that cannot be made. A link that is replaced
     // loses nothing: the file it names stays.
     std::vector<std::pair<std::string, std::string>> noBackup;
     std::vector<std::size_t> noBackupAt;
+    std::vector<std::string> targets;
+    std::vector<std::size_t> targetAt;
     for (std::size_t i = 0; i < writes.size(); ++i) {
-        std::string reason;
-        if (writes[i].replaceLink || backups.BeforeReplacing(writes[i].path, &reason, write_))
-            continue;
-        noBackup.emplace_back(writes[i].path, reason);
-        noBackupAt.push_back(i);
+        if (writes[i].replaceLink || !writes[i].cannot.empty()) continue;
+        targets.push_back(writes[i].path);
+        targetAt.push_back(i);
+    }
+    const std::vector<std::string> reasons = backups.BeforeReplacingAll(targets, write_);
+    for (std::size_t k = 0; k < targets.size(); ++k) {
+        if (reasons[k].empty()) continue;
+        noBackup.emplace_back(targets[k], reasons[k]);
+        noBackupAt.push_back(targetAt[k]);
     }
     if (!noBackup.empty()) {
         const bool without = noBackup.size() == 1
@@ -174,21 +181,37 @@ std::vector<bool> EditorCore::WriteFiles(const std::vector<FileWrite>& writes) {
         }
     }
 
+    // All or nothing: every file written beside its target first, then all renamed.
+    std::vector<std::size_t> at;
+    std::vector<FileCommit> commits;
     std::vector<std::pair<std::string, std::string>> failed;
     for (std::size_t i = 0; i < writes.size(); ++i) {
         if (!go[i]) continue;
         const FileWrite& w = writes[i];
-        CommitOptions options;
-        options.write = write_;
-        options.replaceLink = w.replaceLink;
-        // A data file stays in the data folder; a file the user named stays in its own.
-        if (!w.ownFolder) options.folder = baseDirectory;
-        const SaveResult result = CommitFile(w.path, w.bytes, options);
-        if (!result) {
-            failed.emplace_back(w.path, result.error);
+        if (!w.cannot.empty()) {
+            failed.emplace_back(w.path, w.cannot);
             continue;
         }
-        done[i] = true;
+        // A data file stays in the data folder; a file the user named stays in its own.
+        commits.push_back(
+            {w.path, w.bytes, w.ownFolder ? std::string() : baseDirectory, w.replaceLink});
+        at.push_back(i);
+    }
+    BatchCommit batch;
+    batch.write = write_;
+    batch.rename = rename_;
+    const BatchResult result = CommitFiles(commits, batch);
+    for (std::size_t k = 0; k < commits.size(); ++k) {
+        const FileWrite& w = writes[at[k]];
+        if (!result.errors[k].empty()) {
+            failed.emplace_back(w.path, result.errors[k]);
+            continue;
+        }
+        if (!result.note.empty()) {
+            failed.emplace_back(w.path, "not written: " + result.note);
+            continue;
+        }
+        done[at[k]] = true;
         // Whichever tracked file this was (Save As may name one), it now holds these bytes.
         const std::string identity = PathIdentity(w.path);
         for (TrackedFile* file : {&unitFile_, &menuFile_, &muaFile_}) {
@@ -209,7 +232,9 @@ std::vector<bool> EditorCore::WriteFiles(const std::vector<FileWrite>& writes) {
 }
 
 bool EditorCore::WriteFile(const std::string& path, const std::vector<std::uint8_t>& bytes) {
-    FileWrite write{path, bytes};
+    FileWrite write;
+    write.path = path;
+    write.bytes = bytes;
     write.ownFolder = true;
     return WriteFiles({write}).front();
 }
@@ -218,6 +243,8 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
     std::erase_if(saves,
                   [](const PendingSave& s) { return s.file->base && *s.file->base == s.bytes; });
     if (saves.empty()) return true;
+    // Nothing is written, nothing asked: the changes stay in memory.
+    if (readOnly_) return false;
     std::vector<bool> keep(saves.size(), false);
 
     // Files replaced only when the user says so: one question for all of them. Not asked again
@@ -278,8 +305,12 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
     std::vector<FileWrite> writes;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (keep[i]) continue;
-        FileWrite write{saves[i].file->path, saves[i].bytes};
+        FileWrite write;
+        write.path = saves[i].file->path;
+        write.bytes = saves[i].bytes;
         write.replaceLink = saves[i].file->linkOut.has_value();
+        // What stands there now takes no file (a folder): it fails alone, not the others with it.
+        if (!write.replaceLink) write.cannot = NotAFile(write.path);
         writes.push_back(std::move(write));
     }
     const std::vector<bool> written = WriteFiles(writes);
@@ -387,7 +418,7 @@ void EditorCore::SwitchUnit(std::int32_t index) {
     if (!startUp && !SaveUnitTracked() && UnitFileTable[currentUnit][0] != '\0') {
         // A unit whose path is no file can never be saved there: its data stays held (and is
         // listed when saving fails at the end), and the editor goes on to the other unit.
-        if (!unitFile_.Unsavable()) return;
+        if (!unitFile_.Unsavable() && !readOnly_) return;
         HoldUnsavable(currentUnit);
     } else if (!startUp && allUnitsLoaded_) {
         HoldLeftUnit(currentUnit);
@@ -536,7 +567,7 @@ void EditorCore::Startup(bool iconsLater) {
     baseDirectory = WorkingDirectory();
     backups.SetBaseDirectory(baseDirectory);
     // What a save killed part-way left behind; a minute keeps clear of another editor's save.
-    RemoveStaleTemporaries(baseDirectory, std::chrono::minutes(1));
+    if (!readOnly_) RemoveStaleTemporaries(baseDirectory, std::chrono::minutes(1));
 
     ReadMenu();
     ReadMua();

@@ -214,8 +214,17 @@ public:
     // index; no field elsewhere.
     BlockField FieldAt(const void* address) const;
 
+    // A read-only editor writes nothing at all (no save, no backup, no clean-up): another editor
+    // holds the folder. Changes made stay in memory, a unit's while it is left too.
+    void SetReadOnly(bool readOnly) { readOnly_ = readOnly; }
+    bool ReadOnly() const { return readOnly_; }
+
     // Stands for POSIX write() in every save and backup (a test's failing disk).
     void SetWriteFunction(WriteFunction write) { write_ = std::move(write); }
+    // Stands for rename(2) when the saved files are put in place (a test's failing folder).
+    void SetRenameFunction(std::function<int(const char*, const char*)> rename) {
+        rename_ = std::move(rename);
+    }
 
     // Every unit at once, for the data tables. LoadAllUnits reads, once per data folder, the file
     // of every unit but the current one, quietly: a unit whose file is missing or cannot be read
@@ -298,6 +307,9 @@ private:
         // A file the user named (Save, Save As) stays in its own folder; data files stay in the
         // data folder.
         bool ownFolder = false;
+        // Why it cannot be written at all (a folder stands there); it is then left out of the
+        // others' all-or-nothing write.
+        std::string cannot;
     };
     // Every data file is written through here: each old file is backed up first (once per run,
     // or not at all once the user chose to save without: one question for every file whose copy
@@ -326,8 +338,10 @@ private:
     std::unique_ptr<MuaTable> muaRunBase_;
     std::map<std::int32_t, HeldUnit> held_;
     bool allUnitsLoaded_ = false;
+    bool readOnly_ = false;
     bool iconFileRead_ = false;
     WriteFunction write_;
+    std::function<int(const char*, const char*)> rename_;
     std::string iconPath_;   // the icon file read by ReadIcons
     ReadReport iconReport_;  // what reading it met
 };

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace vud {
@@ -209,20 +210,20 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (dir.valid()) (void)::fsync(dir.get());
 }
 
-// Writes the bytes to a new file in the target's folder and renames it over the target (old: the
-// target's status when it exists). `refused` tells whether the folder took no new file or would
-// not let the target be replaced: the cases where writing the file in place can still succeed.
-SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const struct stat* old,
-                                   std::span<const std::uint8_t> bytes, bool& refused,
-                                   const WriteFunction& write) {
+// Writes the bytes to a new file in the target's folder and flushes it (old: the target's status
+// when it exists); `temp` names it. `refused` tells whether the folder took no new file: a case
+// where writing the file in place can still succeed.
+SaveResult WriteTemporary(const std::filesystem::path& target, const struct stat* old,
+                          std::span<const std::uint8_t> bytes, bool& refused,
+                          const WriteFunction& write, std::filesystem::path& temp,
+                          FileHandle* unflushed = nullptr) {
     SaveResult result;
     // The temporary file never has wider permissions than the file it becomes: it is created
     // with the final mode, or only for its creator while another owner is still to be set.
     const mode_t finalMode = old ? (old->st_mode & 07777) : 0666;
     const bool otherOwner = old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid());
-    const std::filesystem::path folder = target.parent_path();
-    std::filesystem::path temp;
-    FileHandle file(CreateTemporary(folder, otherOwner ? (finalMode & 0600) : finalMode, temp));
+    FileHandle file(
+        CreateTemporary(target.parent_path(), otherOwner ? (finalMode & 0600) : finalMode, temp));
     if (!file.valid()) {
         refused = true;
         result.error = errnoText(errno);
@@ -240,25 +241,53 @@ SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const st
     std::string error;
     if (!WriteAll(file.get(), bytes, error, write)) {
         result.error = error;
+    } else if (unflushed) {
+        // Flushed later with the others: their writing to the disk starts now, side by side.
+        (void)::sync_file_range(file.get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+        *unflushed = std::move(file);
+        result.ok = true;
+        return result;
     } else if (::fsync(file.get()) != 0 || !file.close()) {
         result.error = errnoText(errno);
-    } else if (::rename(temp.c_str(), target.c_str()) != 0) {
-        // A file that the folder does not let us replace (another user's, in a folder with the
-        // sticky bit) may still be written where it is.
-        refused = errno == EPERM || errno == EACCES;
-        result.error = errnoText(errno);
     } else {
-        SyncFolder(folder);
         result.ok = true;
         return result;
     }
     ::unlink(temp.c_str());
+    temp.clear();
     return result;
 }
 
-}  // namespace
+// Writes the bytes to a new file in the target's folder and renames it over the target.
+SaveResult ReplaceThroughTemporary(const std::filesystem::path& target, const struct stat* old,
+                                   std::span<const std::uint8_t> bytes, bool& refused,
+                                   const WriteFunction& write) {
+    std::filesystem::path temp;
+    SaveResult result = WriteTemporary(target, old, bytes, refused, write, temp);
+    if (!result) return result;
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+        // A file that the folder does not let us replace (another user's, in a folder with the
+        // sticky bit) may still be written where it is.
+        refused = errno == EPERM || errno == EACCES;
+        result.ok = false;
+        result.error = errnoText(errno);
+        ::unlink(temp.c_str());
+        return result;
+    }
+    SyncFolder(target.parent_path());
+    return result;
+}
 
-namespace {
+// Where a write to a path goes once its links are followed (or the link itself is to be
+// replaced), and how the file there stands; the reason when nothing may be written there.
+struct Destination {
+    std::filesystem::path target;
+    bool existed = false;
+    struct stat old {};
+};
+std::optional<Destination> DestinationOf(const std::filesystem::path& requested,
+                                         const std::filesystem::path& chosenFolder,
+                                         bool replaceLink, std::string& error);
 
 // The path with every link of its existing part resolved (absolute; the rest kept as written).
 std::filesystem::path Resolved(const std::filesystem::path& path) {
@@ -310,56 +339,187 @@ SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::
     return CommitFile(target, bytes, options);
 }
 
-SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
-                      const CommitOptions& options) {
-    SaveResult result;
+namespace {
+
+std::optional<Destination> DestinationOf(const std::filesystem::path& requested,
+                                         const std::filesystem::path& chosenFolder,
+                                         bool replaceLink, std::string& error) {
     if (requested.filename().empty()) {
-        result.error = "no file name";
-        return result;
+        error = "no file name";
+        return std::nullopt;
     }
-    const WriteFunction& write = options.write;
-    std::optional<std::filesystem::path> target = requested;
-    struct stat old {};
-    bool existed = false;
+    Destination d;
+    d.target = requested;
     const std::filesystem::path parent =
         requested.parent_path().empty() ? std::filesystem::path(".") : requested.parent_path();
-    const std::filesystem::path& folder = options.folder.empty() ? parent : options.folder;
-    if (options.replaceLink && ::lstat(requested.c_str(), &old) == 0 && S_ISLNK(old.st_mode)) {
+    const std::filesystem::path& folder = chosenFolder.empty() ? parent : chosenFolder;
+    if (replaceLink && ::lstat(requested.c_str(), &d.old) == 0 && S_ISLNK(d.old.st_mode)) {
         // The link itself goes: the new file is made beside it and renamed over it.
         const std::filesystem::path where = Resolved(parent) / requested.filename();
         if (!Within(where, Resolved(folder))) {
-            result.error = LinkOutText({where.string(), false});
-            return result;
+            error = LinkOutText({where.string(), false});
+            return std::nullopt;
         }
+        d.old = {};
     } else {
         if (const auto out = LinkLeavingFolder(requested, folder)) {
-            result.error = LinkOutText(*out);
-            return result;
+            error = LinkOutText(*out);
+            return std::nullopt;
         }
-        target = FollowLinks(requested, result.error);
-        if (!target) return result;
-        existed = ::stat(target->c_str(), &old) == 0;
+        const auto target = FollowLinks(requested, error);
+        if (!target) return std::nullopt;
+        d.target = *target;
+        d.existed = ::stat(d.target.c_str(), &d.old) == 0;
     }
-    if (existed && S_ISDIR(old.st_mode)) {
-        result.error = "is a folder";
-        return result;
+    if (d.existed && S_ISDIR(d.old.st_mode)) {
+        error = "is a folder";
+        return std::nullopt;
     }
+    return d;
+}
+
+}  // namespace
+
+SaveResult CommitFile(const std::filesystem::path& requested, std::span<const std::uint8_t> bytes,
+                      const CommitOptions& options) {
+    SaveResult result;
+    const WriteFunction& write = options.write;
+    const std::optional<Destination> d =
+        DestinationOf(requested, options.folder, options.replaceLink, result.error);
+    if (!d) return result;
     // An existing file that cannot be opened for writing is not replaced: saving fails and the
     // file stays as it is.
     FileHandle inPlace;
-    if (existed && S_ISREG(old.st_mode)) {
-        inPlace = FileHandle(::open(target->c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (d->existed && S_ISREG(d->old.st_mode)) {
+        inPlace =
+            FileHandle(::open(d->target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
         if (!inPlace.valid()) {
             result.error = errnoText(errno);
             return result;
         }
         // A rename would split a file with other names from them.
-        if (old.st_nlink > 1) return WriteInPlace(std::move(inPlace), bytes, write);
+        if (d->old.st_nlink > 1) return WriteInPlace(std::move(inPlace), bytes, write);
     }
     bool refused = false;
-    result = ReplaceThroughTemporary(*target, existed ? &old : nullptr, bytes, refused, write);
+    result =
+        ReplaceThroughTemporary(d->target, d->existed ? &d->old : nullptr, bytes, refused, write);
     if (!result.ok && refused && inPlace.valid())
         return WriteInPlace(std::move(inPlace), bytes, write);
+    return result;
+}
+
+BatchResult CommitFiles(std::span<const FileCommit> files, const BatchCommit& batch) {
+    BatchResult result;
+    result.errors.assign(files.size(), {});
+    const auto renameFile = [&](const std::filesystem::path& from,
+                                const std::filesystem::path& to) {
+        return batch.rename ? batch.rename(from.c_str(), to.c_str())
+                            : ::rename(from.c_str(), to.c_str());
+    };
+    struct Prepared {
+        Destination d;
+        std::filesystem::path temp;
+        bool inPlace = false;  // a file with other names: written in place at the end
+        std::optional<std::vector<std::uint8_t>> oldBytes;
+        FileHandle file;  // the temporary file, written, not yet flushed
+    };
+    std::vector<Prepared> prepared(files.size());
+    const auto dropTemporaries = [&] {
+        for (Prepared& p : prepared) {
+            if (!p.temp.empty()) ::unlink(p.temp.c_str());
+            p.temp.clear();
+        }
+    };
+    // Every new file written and flushed beside its target; the first failure stops it all.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        std::string error;
+        const std::optional<Destination> d =
+            DestinationOf(files[i].target, files[i].folder, files[i].replaceLink, error);
+        if (d && d->existed && S_ISREG(d->old.st_mode)) {
+            const FileHandle check(
+                ::open(d->target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+            if (!check.valid()) error = errnoText(errno);
+        }
+        if (!error.empty()) {
+            result.errors[i] = error;
+            dropTemporaries();
+            result.note = "no file was written";
+            return result;
+        }
+        prepared[i].d = *d;
+        if (d->existed && S_ISREG(d->old.st_mode) && d->old.st_nlink > 1) {
+            prepared[i].inPlace = true;
+            continue;
+        }
+        bool refused = false;
+        const SaveResult written =
+            WriteTemporary(d->target, d->existed ? &d->old : nullptr, files[i].bytes, refused,
+                           batch.write, prepared[i].temp, &prepared[i].file);
+        if (!written) {
+            result.errors[i] = written.error;
+            dropTemporaries();
+            result.note = "no file was written";
+            return result;
+        }
+        if (d->existed) prepared[i].oldBytes = ReadWholeFile(d->target);
+    }
+    // Every new file on the disk before any is renamed.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        FileHandle& file = prepared[i].file;
+        if (!file.valid()) continue;
+        if (::fsync(file.get()) != 0 || !file.close()) {
+            result.errors[i] = errnoText(errno);
+            dropTemporaries();
+            result.note = "no file was written";
+            return result;
+        }
+    }
+    // Then the renames; a failure puts back what was renamed before it.
+    std::set<std::string> folders;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Prepared& p = prepared[i];
+        if (p.inPlace) continue;
+        if (renameFile(p.temp, p.d.target) == 0) {
+            p.temp.clear();
+            folders.insert(p.d.target.parent_path().string());
+            continue;
+        }
+        result.errors[i] = errnoText(errno);
+        std::size_t restored = 0, lost = 0;
+        for (std::size_t k = 0; k < i; ++k) {
+            const Prepared& back = prepared[k];
+            if (back.inPlace) continue;
+            bool ok = false;
+            if (!back.d.existed) {
+                ok = ::unlink(back.d.target.c_str()) == 0;
+            } else if (back.oldBytes) {
+                bool refused = false;
+                ok =
+                    ReplaceThroughTemporary(back.d.target, &back.d.old, *back.oldBytes, refused, {})
+                        .ok;
+            }
+            ++(ok ? restored : lost);
+        }
+        dropTemporaries();
+        result.note = lost == 0 ? "the files written before it were put back as they were"
+                                : std::to_string(lost) +
+                                      " of the files written before it could not be put back";
+        for (const std::string& folder : folders) SyncFolder(folder);
+        return result;
+    }
+    for (const std::string& folder : folders) SyncFolder(folder);
+    // Files with other names, in place.
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        Prepared& p = prepared[i];
+        if (!p.inPlace) continue;
+        FileHandle file(::open(p.d.target.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+        const SaveResult written = file.valid()
+                                       ? WriteInPlace(std::move(file), files[i].bytes, batch.write)
+                                       : SaveResult{false, errnoText(errno)};
+        if (!written) result.errors[i] = written.error;
+    }
+    result.ok = std::all_of(result.errors.begin(), result.errors.end(),
+                            [](const std::string& e) { return e.empty(); });
     return result;
 }
 

@@ -109,6 +109,29 @@ SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::
 SaveResult CommitFile(const std::filesystem::path& target, std::span<const std::uint8_t> bytes,
                       const WriteFunction& write = {});
 
+// Several files written all or nothing: every new file is written to a temporary file beside its
+// target and flushed first; only then are they all renamed over their targets, and each folder
+// flushed once. A failure before the renames changes no file; a failure among them puts the files
+// already renamed back as they were (their old bytes are read first) and says so. A file with
+// other names (hard links) is written in place after the others, as CommitFile does.
+struct FileCommit {
+    std::filesystem::path target;
+    std::span<const std::uint8_t> bytes;
+    std::filesystem::path folder;  // as CommitOptions::folder
+    bool replaceLink = false;      // as CommitOptions::replaceLink
+};
+struct BatchCommit {
+    WriteFunction write;
+    // rename(2), when given: a test's failing folder.
+    std::function<int(const char* from, const char* to)> rename;
+};
+struct BatchResult {
+    bool ok = false;
+    std::vector<std::string> errors;  // per file, in order: why it was not written; empty if it was
+    std::string note;                 // what became of the others when a rename failed
+};
+BatchResult CommitFiles(std::span<const FileCommit> files, const BatchCommit& batch = {});
+
 // How a file stood on disk, to tell later whether something else changed it.
 struct FileStamp {
     bool exists = false;  // a regular file is there (a folder or a device is not a file's version)

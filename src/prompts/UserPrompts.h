@@ -5,6 +5,7 @@
 #include <optional>
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -20,6 +21,10 @@ public:
     // the question is about, below the text.
     virtual bool Confirm(QWidget* parent, const QString& text, const QString& first,
                          const QString& second, const QString& detail = {}) = 0;
+    // A modal question with several answers: the index of the one chosen; `defaultAnswer` is
+    // the default (Enter, Escape and closing the box choose it).
+    virtual int Choose(QWidget* parent, const QString& text, const QStringList& answers,
+                       int defaultAnswer, const QString& detail = {}) = 0;
     // A Save file dialog; the chosen path, or nothing when cancelled. The filter is in Qt's form
     // ("A (*.x);;B (*)"). Must not change the working directory.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;

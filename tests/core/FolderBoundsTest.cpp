@@ -250,6 +250,28 @@ TEST_F(ManyFiles, AFullDiskGivesOneQuestionAndOneMessage) {
     EXPECT_TRUE(FilesAsBefore());
 }
 
+// The editor's save of many changed units is all or nothing too: a rename that fails among them
+// puts back the files renamed before it, and one message lists every file as not saved.
+TEST_F(ManyFiles, ARenameFailingAmongTheSavesChangesNoFile) {
+    StartWithEveryUnitChanged();
+    int renames = 0;
+    core_.SetRenameFunction([&](const char* from, const char* to) {
+        if (++renames == 57) {
+            errno = EIO;
+            return -1;
+        }
+        return ::rename(from, to);
+    });
+    hooks_.answers = {};
+    EXPECT_FALSE(core_.SaveAll());
+    EXPECT_EQ(Count(hooks_.events, "message"), 1u);
+    const std::string& list = hooks_.details.back();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n') + 1, static_cast<long>(changedUnits()));
+    EXPECT_THAT(list, HasSubstr("put back as they were"));
+    // The backups are made; the data files are as they were.
+    EXPECT_TRUE(FilesAsBefore());
+}
+
 // Every unit file changed on disk by another program while the editor held changes to them:
 // one question lists them all; keeping them (the default) reads each again.
 TEST_F(ManyFiles, FilesChangedOnDiskAreAskedAboutTogether) {

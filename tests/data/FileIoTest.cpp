@@ -312,6 +312,72 @@ TEST(CommitFileTest, ALinkOutIsReplacedByAFileOnlyWhenAskedAndNeverWrittenThroug
     EXPECT_TRUE(std::filesystem::is_symlink(outside / "c.vud"));
 }
 
+// 110 files written all or nothing: a write that fails part-way through the 57th file, or a
+// rename that fails at the 57th, leaves every file as it was (new files not created) and no
+// temporary file behind; without a failure, every file holds its new bytes.
+TEST(CommitFilesTest, ManyFilesAreWrittenAllOrNothing) {
+    constexpr int kFiles = 110, kFailing = 56;  // the 57th, from 0
+    const struct {
+        const char* what;
+        bool failWrite, failRename;
+    } cases[] = {
+        {"a write fails", true, false},
+        {"a rename fails", false, true},
+        {"nothing fails", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempDir dir;
+        std::vector<std::vector<std::uint8_t>> old(kFiles), now(kFiles);
+        std::vector<FileCommit> commits;
+        for (int i = 0; i < kFiles; ++i) {
+            const auto path = dir / ("u" + std::to_string(i) + ".vud");
+            old[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 1, 2};
+            // Every tenth file is new.
+            if (i % 10 != 3) test::WriteBytes(path, old[static_cast<std::size_t>(i)]);
+            now[static_cast<std::size_t>(i)] = std::vector<std::uint8_t>(
+                static_cast<std::size_t>(40 + i), static_cast<std::uint8_t>(200 + i % 50));
+        }
+        for (int i = 0; i < kFiles; ++i)
+            commits.push_back({dir / ("u" + std::to_string(i) + ".vud"),
+                               now[static_cast<std::size_t>(i)], dir.path(), false});
+        int writes = 0, renames = 0;
+        BatchCommit batch;
+        batch.write = [&](int fd, const void* buf, std::size_t count) -> long {
+            if (c.failWrite && writes++ == kFailing) {
+                errno = ENOSPC;
+                return -1;
+            }
+            return ::write(fd, buf, count);
+        };
+        batch.rename = [&](const char* from, const char* to) {
+            if (c.failRename && renames++ == kFailing) {
+                errno = EIO;
+                return -1;
+            }
+            return ::rename(from, to);
+        };
+        const BatchResult result = CommitFiles(commits, batch);
+        EXPECT_EQ(result.ok, !c.failWrite && !c.failRename);
+        for (int i = 0; i < kFiles; ++i) {
+            const auto path = dir / ("u" + std::to_string(i) + ".vud");
+            const auto at = static_cast<std::size_t>(i);
+            if (result.ok) {
+                EXPECT_EQ(test::ReadBytes(path), now[at]) << i;
+            } else if (i % 10 == 3) {
+                EXPECT_FALSE(std::filesystem::exists(path)) << i;
+            } else {
+                EXPECT_EQ(test::ReadBytes(path), old[at]) << i;
+            }
+        }
+        if (!result.ok) {
+            EXPECT_FALSE(result.errors[kFailing].empty());
+            EXPECT_FALSE(result.note.empty());
+        }
+        EXPECT_TRUE(NoTemporaryFilesIn(dir.path()));
+    }
+}
+
 TEST(CommitFileTest, LinkLeavingFolderTellsWhereTheLinkLeads) {
     test::TempDir dir, outside;
     test::WriteBytes(dir / "in.vud", kOld);

@@ -150,13 +150,15 @@ TEST(DataFolderLockTest, TheLockOfAKilledEditorIsTakenOver) {
     const QString folder = QString::fromStdString(dir.path().string());
     test::RecordingPrompts prompts;
     DataFolderLock lock;
-    EXPECT_FALSE(lock.Take(folder, prompts, nullptr)) << "held by the running editor";
+    EXPECT_EQ(lock.Take(folder, prompts, nullptr), FolderAccess::ReadOnly)
+        << "held by the running editor";
     EXPECT_EQ(prompts.questions.size(), 1);
+    EXPECT_FALSE(lock.held());
     vudtool.kill();
     ASSERT_TRUE(vudtool.waitForFinished(10000));
     ASSERT_TRUE(fs::exists(dir / kLockFileName)) << "a killed editor leaves its lock behind";
 
-    EXPECT_TRUE(lock.Take(folder, prompts, nullptr));
+    EXPECT_EQ(lock.Take(folder, prompts, nullptr), FolderAccess::Write);
     EXPECT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(lock.held());
 }

@@ -1,7 +1,9 @@
 // The window on real folders: nothing written that the user did not change, damaged and
 // unreadable files told and kept, texts typed shorter ending in zeros, and the lock that tells a
 // second editor about the first.
+#include <QAction>
 #include <QComboBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QLockFile>
 #include <chrono>
@@ -173,36 +175,76 @@ TEST_F(FolderSafety, ATextTypedShorterEndsInZeros) {
     EXPECT_EQ(std::memcmp(saved.grades[0].gradeTitle, "Old\0tail", 8), 0);
 }
 
-// A second editor on a locked folder is told which process holds it and quits unless the user
-// says to open anyway; the lock goes with the editor that held it.
-TEST_F(FolderSafety, ASecondEditorOnTheFolderSeesTheLock) {
+// A second editor on a locked folder is told which process holds it and opens read-only unless
+// the user says otherwise (open anyway, or quit). Every editor that opened the folder for writing
+// holds the lock: it stays until the last of them closes.
+TEST_F(FolderSafety, EveryEditorOnTheFolderHoldsTheLock) {
+    const QString answers = QStringLiteral("[읽기 전용으로 열기 | 그래도 열기 | 끝내기]");
     RecordingPrompts firstPrompts;
     auto first = std::make_unique<CVudToolDlg>(firstPrompts);
-    ASSERT_TRUE(first->LockDataFolder());
+    ASSERT_EQ(first->LockDataFolder(), FolderAccess::Write);
     EXPECT_TRUE(firstPrompts.questions.isEmpty());
     EXPECT_TRUE(fs::exists(kLockFileName));
 
-    CVudToolDlg second(prompts);
-    EXPECT_FALSE(second.LockDataFolder());
+    auto second = std::make_unique<CVudToolDlg>(prompts);
+    EXPECT_EQ(second->LockDataFolder(), FolderAccess::ReadOnly);
     ASSERT_EQ(prompts.questions.size(), 1);
     EXPECT_TRUE(prompts.questions[0].contains(
         QStringLiteral("프로세스 %1").arg(QCoreApplication::applicationPid())))
         << prompts.questions[0].toStdString();
-    EXPECT_TRUE(prompts.questions[0].endsWith(QStringLiteral("[그래도 열기 | 끝내기]")));
-    prompts.answers = {true};
-    EXPECT_TRUE(second.LockDataFolder());
+    EXPECT_TRUE(prompts.questions[0].endsWith(answers));
+    prompts.choices = {2};
+    EXPECT_EQ(second->LockDataFolder(), FolderAccess::Quit);
+    prompts.choices = {1};
+    EXPECT_EQ(second->LockDataFolder(), FolderAccess::Write);
 
+    // The first closes: the second still holds the folder, and a third is asked.
     first.reset();
-    EXPECT_FALSE(fs::exists(kLockFileName));
+    EXPECT_TRUE(fs::exists(kLockFileName));
     prompts.questions.clear();
-    DataFolderLock another;
-    EXPECT_TRUE(another.Take(QDir::currentPath(), prompts, nullptr));
-    EXPECT_TRUE(prompts.questions.isEmpty());
+    DataFolderLock third;
+    EXPECT_EQ(third.Take(QDir::currentPath(), prompts, nullptr), FolderAccess::ReadOnly);
+    EXPECT_EQ(prompts.questions.size(), 1);
+    second.reset();
+    EXPECT_FALSE(fs::exists(kLockFileName));
+    EXPECT_EQ(third.Take(QDir::currentPath(), prompts, nullptr), FolderAccess::Write);
+    EXPECT_EQ(prompts.questions.size(), 1);
+}
+
+// A read-only editor writes nothing: a switch keeps the unit's change in memory, Save says why,
+// closing asks before the change goes; the title says read-only.
+TEST_F(FolderSafety, AReadOnlyEditorWritesNothing) {
+    DataFolderLock holder;
+    ASSERT_EQ(holder.Take(QDir::currentPath(), prompts, nullptr), FolderAccess::Write);
+    const FolderSnapshot before = Snapshot();
+    dlg = std::make_unique<CVudToolDlg>(prompts);
+    ASSERT_EQ(dlg->LockDataFolder(), FolderAccess::ReadOnly);
+    dlg->OnInitDialog();
+    dlg->WaitForIcons();
+    dlg->show();
+    EXPECT_TRUE(dlg->windowTitle().contains(QStringLiteral("[읽기 전용]")))
+        << dlg->windowTitle().toStdString();
+    auto* load = dlg->commonPage()->Control<QLineEdit>(CCommonPro::IDC_LOAD);
+    TypeOver(load, QStringLiteral("66"));
+    Wheel(load, -120);
+    EXPECT_EQ(IdList()->currentIndex(), 1);
+    Wheel(load, 120);
+    EXPECT_EQ(load->text(), QStringLiteral("66")) << "the change is kept in memory";
+    for (QAction* action : dlg->ContextMenu()->actions()) {
+        if (action->text().startsWith(QStringLiteral("Save\t"))) action->trigger();
+    }
+    EXPECT_EQ(prompts.messages.size(), 1);
+    dlg->close();
+    EXPECT_TRUE(dlg->isVisible()) << "going back is the default";
+    prompts.answers = {true};
+    dlg->close();
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(Snapshot(), before);
 }
 
 // A lock file whose contents cannot be read (not what an editor writes, a folder, a symbolic
-// link: QLockFile takes none of them over) is said to be unreadable, with the same two answers
-// and no process number; the file is left as it is.
+// link) is said to be unreadable, with the same answers and no process number; the file is left
+// as it is. (An empty lock file names nobody: the folder is not held.)
 TEST_F(FolderSafety, AnUnreadableLockFileIsSaidSo) {
     QLockFile live(QStringLiteral("live.lock"));
     ASSERT_TRUE(live.tryLock(0));
@@ -214,7 +256,6 @@ TEST_F(FolderSafety, AnUnreadableLockFileIsSaidSo) {
          [] {
              WriteBytes(kLockFileName, {'x', 0x1b, '[', '2', 'J', 0xff, '\n'});
          }},
-        {"empty", [] { WriteBytes(kLockFileName, {}); }},
         {"process 0",
          [] {
              WriteBytes(kLockFileName, {'0', '\n', 'v', '\n', 'h', '\n'});
@@ -238,9 +279,9 @@ TEST_F(FolderSafety, AnUnreadableLockFileIsSaidSo) {
         const std::string before = lockFile();
         RecordingPrompts asked;
         DataFolderLock lock;
-        EXPECT_FALSE(lock.Take(QDir::currentPath(), asked, nullptr));
-        asked.answers = {true};
-        EXPECT_TRUE(lock.Take(QDir::currentPath(), asked, nullptr));
+        EXPECT_EQ(lock.Take(QDir::currentPath(), asked, nullptr), FolderAccess::ReadOnly);
+        asked.choices = {1};
+        EXPECT_EQ(lock.Take(QDir::currentPath(), asked, nullptr), FolderAccess::Write);
         EXPECT_FALSE(lock.held());
         ASSERT_EQ(asked.questions.size(), 2);
         EXPECT_EQ(asked.questions[0], asked.questions[1]);
@@ -249,7 +290,8 @@ TEST_F(FolderSafety, AnUnreadableLockFileIsSaidSo) {
             << asked.questions[0].toStdString();
         EXPECT_FALSE(asked.questions[0].contains(QStringLiteral("프로세스")))
             << asked.questions[0].toStdString();
-        EXPECT_TRUE(asked.questions[0].endsWith(QStringLiteral("[그래도 열기 | 끝내기]")));
+        EXPECT_TRUE(asked.questions[0].endsWith(
+            QStringLiteral("[읽기 전용으로 열기 | 그래도 열기 | 끝내기]")));
         EXPECT_EQ(lockFile(), before);
         fs::remove(kLockFileName);
     }

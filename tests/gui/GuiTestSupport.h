@@ -59,6 +59,16 @@ public:
         answers.pop_front();
         return answer;
     }
+    int Choose(QWidget*, const QString& text, const QStringList& options, int defaultAnswer,
+               const QString& detail = {}) override {
+        questions.push_back(text + QStringLiteral(" [") + options.join(QStringLiteral(" | ")) +
+                            u']');
+        questionDetails.push_back(detail);
+        if (choices.empty()) return defaultAnswer;
+        const int choice = choices.front();
+        choices.pop_front();
+        return choice;
+    }
     std::optional<QString> SaveFileName(QWidget*, const QString& filter) override {
         filters.push_back(filter);
         if (fileNames.empty()) return std::nullopt;
@@ -82,6 +92,7 @@ public:
     QStringList questions;
     QStringList questionDetails;  // the detail of each question, empty when it had none
     std::deque<bool> answers;     // answers of the questions; the default when empty
+    std::deque<int> choices;      // answers of the questions of several answers, by index
     QStringList filters;
     std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
     QStringList offeredFolders;     // where each folder dialog started
