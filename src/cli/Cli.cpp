@@ -190,6 +190,10 @@ std::span<const Command> Commands() {
          RunDemoCommand},
         {"diff", "diff OLD NEW                print what differs between two files or two folders",
          kDiffUsage, RunDiffCommand},
+        {"merge",
+         "merge [--name PATH] BASE OURS THEIRS [-o OUT]\n"
+         "                              merge two sides' changes of a file field by field",
+         kMergeUsage, RunMergeCommand},
         {"lint",
          "lint [DIR]                  report what the editor cannot show or what points nowhere",
          kLintUsage, RunLintCommand},
@@ -214,8 +218,8 @@ std::string Usage() {
         "\n"
         "The format is chosen by the file's extension. 'vudcli COMMAND --help' describes a "
         "command.\n"
-        "Exit status: 0 success, 1 check, diff or lint found something, icons left icons out or\n"
-        "import --dry-run would change something, 2 error.\n";
+        "Exit status: 0 success, 1 check, diff or lint found something, merge left conflicts,\n"
+        "icons left icons out or import --dry-run would change something, 2 error.\n";
     return usage;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
-// vudcli: dump, build, check, icons, demo, diff, lint, export and import over the data library.
+// vudcli: dump, build, check, icons, demo, diff, merge, lint, export and import over the data
+// library.
 
 #include <filesystem>
 #include <iosfwd>
@@ -49,6 +50,10 @@ extern const char kDiffUsage[];
 extern const char kLintUsage[];
 int RunDiffCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunLintCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// `vudcli merge [--name PATH] BASE OURS THEIRS [-o OUT]` (MergeCommand.cpp), with its --help.
+extern const char kMergeUsage[];
+int RunMergeCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // `vudcli export TABLE [DIR]` and `vudcli import FILE.tsv [DIR]` (TableCommands.cpp).
 extern const char kExportUsage[];

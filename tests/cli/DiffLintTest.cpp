@@ -17,6 +17,7 @@
 
 #include "cli/Cli.h"
 #include "cli/DemoFolder.h"
+#include "cli/GitRepo.h"
 #include "core/GameNames.h"
 #include "data/CharacterRecord.h"
 #include "data/Cp949.h"
@@ -538,60 +539,16 @@ TEST(DiffAndLint, HelpExplainsTheOutputForms) {
 
 // ---- git ----
 
-// The lines of the README's git section: .gitattributes patterns and git config commands.
-Lines ReadmeGitLines(const char* prefix) {
-    std::ifstream readme(fs::path(VUD_SOURCE_DIR) / "README.md");
-    Lines lines;
-    bool inSection = false;
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("## ", 0) == 0) inSection = line == "## The data files in git";
-        std::size_t start = line.find_first_not_of(' ');
-        if (inSection && start != std::string::npos &&
-            line.compare(start, std::strlen(prefix), prefix) == 0)
-            lines.push_back(line.substr(start));
-    }
-    return lines;
-}
-
-struct Shell {
-    std::string out;
-    int status;
-};
-
-Shell RunShell(const std::string& command) {
-    std::string out;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return {"", -1};
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
-    return {out, pclose(pipe)};
-}
-
 TEST(GitTextconv, DiffLogAndDifftoolShowTheFilesAsText) {
-    const Lines attributes = ReadmeGitLines("*.");
-    const Lines config = ReadmeGitLines("git config ");
-    ASSERT_GE(attributes.size(), 4u);
-    ASSERT_GE(config.size(), 2u);
-
-    test::TempDir dir;
-    const fs::path repo = dir / "repo";
-    // The program under test first on PATH, and no configuration of this machine or user.
-    const std::string env = "cd '" + repo.string() + "' && export HOME='" + dir.path().string() +
-                            "' GIT_CONFIG_NOSYSTEM=1 GIT_AUTHOR_NAME=a GIT_AUTHOR_EMAIL=a@b "
-                            "GIT_COMMITTER_NAME=a GIT_COMMITTER_EMAIL=a@b PATH='" +
-                            fs::path(VUDCLI_PATH).parent_path().string() + "':\"$PATH\" && ";
-    ASSERT_EQ(Vudcli({"demo", repo.string()}).code, 0);
-    {
-        std::ofstream out(repo / ".gitattributes");
-        for (const auto& line : attributes) out << line << "\n";
-    }
-    ASSERT_EQ(RunShell(env + "git init -q . 2>&1").status, 0);
-    for (const auto& line : config) ASSERT_EQ(RunShell(env + line).status, 0) << line;
-    ASSERT_EQ(RunShell(env + "git add -A && git commit -qm demo").status, 0);
-
+    ASSERT_GE(ReadmeGitLines("*.").size(), 4u);
+    ASSERT_GE(ReadmeGitLines("git config ").size(), 2u);
+    const GitRepo git([](const fs::path& repo) {
+        ASSERT_EQ(Vudcli({"demo", repo.string()}).code, 0);
+    });
+    const fs::path repo = git.repo();
     EditUnit(repo / "H_Peasant.vud", [](CharacterRecord& r) { r.grades[0].hitPoint += 1000; });
     fs::copy_file(repo / "QovMUA.jtp", repo / "COPY.JTP");
-    ASSERT_EQ(RunShell(env + "git add -A && git commit -qm edit").status, 0);
+    ASSERT_EQ(git.Run("git add -A && git commit -qm edit").status, 0);
 
     auto r = std::make_unique<CharacterRecord>();
     InitCharacterRecord(*r);
@@ -601,7 +558,7 @@ TEST(GitTextconv, DiffLogAndDifftoolShowTheFilesAsText) {
 
     for (const char* command : {"git diff HEAD~1 HEAD", "git log -p -1"}) {
         SCOPED_TRACE(command);
-        const Shell shown = RunShell(env + command);
+        const Shell shown = git.Run(command);
         EXPECT_EQ(shown.status, 0);
         EXPECT_NE(shown.out.find("\n-   \"hitPoint\": " + before + ","), std::string::npos)
             << shown.out;
@@ -610,7 +567,7 @@ TEST(GitTextconv, DiffLogAndDifftoolShowTheFilesAsText) {
         EXPECT_EQ(shown.out.find("Binary files"), std::string::npos);
     }
 
-    const Shell tool = RunShell(env + "git difftool --dir-diff --no-prompt --tool=vudcli HEAD~1");
+    const Shell tool = git.Run("git difftool --dir-diff --no-prompt --tool=vudcli HEAD~1");
     EXPECT_EQ(tool.out, "COPY.JTP: added\nH_Peasant.vud: grades[0].hitPoint: " + before + " -> " +
                             now + "\n");
 }

@@ -147,7 +147,7 @@ for program in vudtool vudcli; do
 done
 commands=$("$root/usr/bin/vudcli" --help | awk '/^Commands:/ {on = 1; next}
   on && /^$/ {exit} on && /^  [a-z]/ {print $1}')
-[ "$(wc -w <<<"$commands")" -eq 9 ] || fail "vudcli --help lists these commands: $commands"
+[ "$(wc -w <<<"$commands")" -eq 10 ] || fail "vudcli --help lists these commands: $commands"
 for command in $commands; do
   # A command's entry in the COMMANDS section, then every option of its own --help.
   grep -q "^       $command\b" "$work/vudcli.txt" || fail "vudcli.1 has no entry for $command"
@@ -177,7 +177,7 @@ complete_line() {  # LINE: the sorted completions, as bash-completion offers the
 while IFS='|' read -r line expected; do
   expect "completion of '$line'" "$(complete_line "$line")" "$expected"
 done <<'EOF'
-vudcli |--help --version build check demo diff dump export icons import lint
+vudcli |--help --version build check demo diff dump export icons import lint merge
 vudcli export |abilities buttons grades levels magic objecttypes units upgrades
 vudcli export grades |sub
 vudcli import |U.TSV sub t.tsv
@@ -196,6 +196,13 @@ vudcli dump a.vud |
 vudcli check a.vud c|c.wbx
 vudcli diff a.vud |B.JTP a.vud c.wbx icons.ure sub
 vudcli diff a.vud B.JTP |
+vudcli merge -|--help --name -o
+vudcli merge |B.JTP a.vud c.wbx sub
+vudcli merge a.vud B.JTP |B.JTP a.vud c.wbx sub
+vudcli merge a.vud B.JTP c.wbx |
+vudcli merge a.vud B.JTP c.wbx -o |B.JTP U.TSV a.vud c.wbx d.json icons.ure notes.txt sub t.tsv
+vudcli merge --name |B.JTP U.TSV a.vud c.wbx d.json icons.ure notes.txt sub t.tsv
+vudcli merge --name x.vud a.vud |B.JTP a.vud c.wbx sub
 vudcli build |d.json sub
 vudcli build d.json |B.JTP a.vud c.wbx sub
 vudcli icons |icons.ure sub
