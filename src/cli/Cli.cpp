@@ -7,6 +7,7 @@
 #include "Version.h"
 #include "cli/CliFormats.h"
 #include "cli/JsonFormats.h"
+#include "core/FolderLock.h"
 #include "data/FileIo.h"
 #include "data/ShownText.h"
 
@@ -23,6 +24,22 @@ CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::st
             split.words.push_back(a);
     }
     return split;
+}
+
+bool MayWriteInto(const std::filesystem::path& folder, bool force, std::ostream& err) {
+    if (force) return true;
+    const FolderLockState state = ReadFolderLock(folder);
+    if (!state.unreadable.empty()) {
+        PrintLine(err, "vudcli: " + folder.string() + " has a lock file that cannot be read (" +
+                           state.unreadable + "); close VudTool first or add --force");
+        return false;
+    }
+    if (!state.holders.empty()) {
+        PrintLine(err, "vudcli: " + folder.string() + " is open in VudTool (" +
+                           HoldersText(state.holders) + "); close it first or add --force");
+        return false;
+    }
+    return true;
 }
 
 void PrintLine(std::ostream& to, std::string_view line) {
@@ -89,12 +106,17 @@ int Dump(const std::vector<std::string>& args, std::ostream& out, std::ostream& 
 // JSON input larger than this is refused before parsing: a complete menu file's JSON is about 2 MB.
 constexpr std::size_t kMaxJsonBytes = 16u << 20;
 
-int Build(const std::vector<std::string>& args, std::ostream&, std::ostream& err) {
+int Build(const std::vector<std::string>& allArgs, std::ostream&, std::ostream& err) {
+    const CommandArgs split = SplitCommandArgs(allArgs, "--force");
+    const std::vector<std::string>& args = split.words;
     if (args.size() != 2) {
         err << HelpOf("build");
         return kExitError;
     }
     const std::filesystem::path in = args[0], outPath = args[1];
+    const std::filesystem::path outFolder =
+        outPath.parent_path().empty() ? std::filesystem::path(".") : outPath.parent_path();
+    if (!MayWriteInto(outFolder, split.flag, err)) return kExitError;
     const CliFormat* format = CliFormatOf(outPath);
     if (!format || !BuildsFromJson(format->format)) {
         PrintLine(err, outPath.string() + ": can build .vud, .jtp and .wbx files only");
@@ -157,10 +179,12 @@ std::span<const Command> Commands() {
          "each icon's packed pixel and opacity streams (.ure only). Warnings go to stderr.\n",
          Dump},
         {"build",
-         "build JSON OUT              write OUT (.vud, .jtp, .wbx) from JSON in the newest layout",
-         "usage: vudcli build JSON OUT\n"
+         "build [--force] JSON OUT    write OUT (.vud, .jtp, .wbx) from JSON in the newest layout",
+         "usage: vudcli build [--force] JSON OUT\n"
          "Writes OUT (.vud version 6, .jtp version 6, .wbx version 2) from the JSON that\n"
-         "'vudcli dump' prints. Exits 2 naming the field when the JSON does not fit.\n",
+         "'vudcli dump' prints. Exits 2 naming the field when the JSON does not fit.\n"
+         "A folder an editor has open (its .vudtool.lock) is not written into; --force writes\n"
+         "anyway (the editor then asks, or merges, when it saves the file).\n",
          Build},
         {"check",
          "check FILE...               report what a reader had to work around in each file",
@@ -185,8 +209,8 @@ std::span<const Command> Commands() {
          "usage: vudcli demo [--force] DIR\n"
          "Creates DIR if needed and writes every unit file, QovButton.wbx, QovMUA.jtp and\n"
          "MenuIcon.ure with drawn icons. A folder that already holds a unit, menu, magic or\n"
-         "icon file (.vud, .wbx, .jtp, .ure) is refused unless --force is given, which\n"
-         "overwrites the demo's files in it.\n",
+         "icon file (.vud, .wbx, .jtp, .ure), or that an editor has open, is refused unless\n"
+         "--force is given, which overwrites the demo's files in it.\n",
          RunDemoCommand},
         {"diff", "diff OLD NEW                print what differs between two files or two folders",
          kDiffUsage, RunDiffCommand},

@@ -35,6 +35,10 @@ CommandArgs SplitCommandArgs(const std::vector<std::string>& args, const std::st
 // terminal as escapes (\x1b, \r); a line that holds none is written as it is.
 void PrintLine(std::ostream& to, std::string_view line);
 
+// Whether a command may write into a folder: not while an editor holds it (its lock names it, or
+// its lock file cannot be read), unless forced. Says why on err when not.
+bool MayWriteInto(const std::filesystem::path& folder, bool force, std::ostream& err);
+
 // Icon file parts (IconCommands.cpp).
 // The icon file as JSON ("format": "ure", groups, frames; the packed streams with frames=true).
 nlohmann::ordered_json DumpSpriteFile(const std::filesystem::path& path, bool frames,

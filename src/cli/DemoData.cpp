@@ -368,6 +368,8 @@ int RunDemoCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return kExitError;
         }
     }
+    // A folder an editor has open is not written into, unless forced.
+    if (!MayWriteInto(dir, split.flag, err)) return kExitError;
     std::filesystem::create_directories(dir, ec);
     if (ec) {
         PrintLine(err, dir.string() + ": cannot create: " + ec.message());

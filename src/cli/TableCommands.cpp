@@ -49,7 +49,7 @@ const char kExportUsage[] =
     "Exits 0, or 2 on an error (an unknown table, a file that cannot be read).\n";
 
 const char kImportUsage[] =
-    "usage: vudcli import FILE.tsv [DIR] [--dry-run] [--table TABLE]\n"
+    "usage: vudcli import FILE.tsv [DIR] [--dry-run] [--table TABLE] [--force]\n"
     "Reads a table in the form 'vudcli export' writes (any of its value columns, in any\n"
     "order, with the columns that say which record a row is; rows may be left out),\n"
     "compares it with the files of DIR (default .) and prints each change as\n"
@@ -71,6 +71,8 @@ const char kImportUsage[] =
     "nothing is written; a line too long or with more cells than the header, a quoted\n"
     "cell that is not closed, and 1000 errors end the reading. Control characters of\n"
     "the file's text are printed as escapes (\\x1b, \\r).\n"
+    "A folder an editor has open (its .vudtool.lock) is not written into; --force writes\n"
+    "anyway, and the editor then merges the files it saves with what was imported.\n"
     "Exits 0 on success, 1 with --dry-run when something would change, 2 on an error.\n";
 
 namespace {
@@ -215,7 +217,7 @@ int Export(const std::vector<std::string>& args, std::ostream& out, std::ostream
 // ---- Import ----
 
 int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    bool help = false, dryRun = false;
+    bool help = false, dryRun = false, force = false;
     std::optional<std::string> tableName;
     std::vector<std::string> words;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -223,6 +225,8 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
             help = true;
         } else if (args[i] == "--dry-run") {
             dryRun = true;
+        } else if (args[i] == "--force") {
+            force = true;
         } else if (args[i] == "--table" && i + 1 < args.size()) {
             tableName = args[++i];
         } else if (args[i].rfind("--table=", 0) == 0) {
@@ -309,6 +313,10 @@ int Import(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitError;
     }
     if (dryRun) return changed.empty() ? kExitOk : kExitFindings;
+    if (!changed.empty() && !MayWriteInto(dir, force, err)) {
+        err << "nothing was written\n";
+        return kExitError;
+    }
 
     // The old files copied first, then every changed file written all or nothing.
     RunBackups backups;
