@@ -16,6 +16,10 @@ namespace vud::bench {
 class QuietPrompts final : public UserPrompts {
 public:
     void Message(QWidget*, const QString&, const QString&) override {}
+    void ChooseValues(QWidget*, const QString&, const std::vector<ConflictRow>& rows,
+                      std::vector<bool>& takeTheirs) override {
+        takeTheirs.assign(rows.size(), false);
+    }
     int Choose(QWidget*, const QString&, const QStringList&, int defaultAnswer,
                const QString& = {}) override {
         return defaultAnswer;

@@ -1,9 +1,16 @@
 #include "app/DialogPrompts.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -62,6 +69,65 @@ int DialogPrompts::Choose(QWidget* parent, const QString& text, const QStringLis
     box.exec();
     const auto chosen = std::find(buttons.begin(), buttons.end(), box.clickedButton());
     return chosen == buttons.end() ? defaultAnswer : static_cast<int>(chosen - buttons.begin());
+}
+
+void DialogPrompts::ChooseValues(QWidget* parent, const QString& text,
+                                 const std::vector<ConflictRow>& rows,
+                                 std::vector<bool>& takeTheirs) {
+    const auto tr = [](const char* t) { return QCoreApplication::translate("DialogPrompts", t); };
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("VudTool"));
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* label = new QLabel(text, &dialog);
+    label->setWordWrap(true);
+    layout->addWidget(label);
+    auto* table = new QTableWidget(static_cast<int>(rows.size()), 7, &dialog);
+    table->setHorizontalHeaderLabels(
+        {tr("File"), tr("Record"), tr("Field"), tr("Base"), tr("Mine"), tr("Theirs"), tr("Keep")});
+    table->verticalHeader()->hide();
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    std::vector<QComboBox*> keeps;
+    for (int r = 0; r < static_cast<int>(rows.size()); ++r) {
+        const ConflictRow& row = rows[static_cast<std::size_t>(r)];
+        const QString cells[] = {row.file, row.record, row.field, row.base, row.mine, row.theirs};
+        for (int c = 0; c < 6; ++c) table->setItem(r, c, new QTableWidgetItem(cells[c]));
+        auto* keep = new QComboBox(table);
+        keep->addItems({tr("Mine"), tr("Theirs")});
+        table->setCellWidget(r, 6, keep);
+        keeps.push_back(keep);
+    }
+    table->resizeColumnsToContents();
+    layout->addWidget(table, 1);
+    auto* buttons = new QDialogButtonBox(&dialog);
+    QPushButton* allMine = buttons->addButton(tr("All Mine"), QDialogButtonBox::ActionRole);
+    QPushButton* allTheirs = buttons->addButton(tr("All Theirs"), QDialogButtonBox::ActionRole);
+    QPushButton* ok = buttons->addButton(QDialogButtonBox::Ok);
+    ok->setDefault(true);
+    layout->addWidget(buttons);
+    const auto all = [&keeps](int choice) {
+        for (QComboBox* keep : keeps) keep->setCurrentIndex(choice);
+    };
+    QObject::connect(allMine, &QPushButton::clicked, &dialog, [all] { all(0); });
+    QObject::connect(allTheirs, &QPushButton::clicked, &dialog, [all] { all(1); });
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    dialog.resize(720, 360);
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    takeTheirs.assign(rows.size(), false);
+    for (std::size_t r = 0; accepted && r < keeps.size(); ++r)
+        takeTheirs[r] = keeps[r]->currentIndex() == 1;
+}
+
+void ConsolePrompts::ChooseValues(QWidget*, const QString& text,
+                                  const std::vector<ConflictRow>& rows,
+                                  std::vector<bool>& takeTheirs) {
+    takeTheirs.assign(rows.size(), false);
+    std::fprintf(stderr, "vudtool: %s\n", text.toLocal8Bit().constData());
+    for (const ConflictRow& row : rows) {
+        const QString line =
+            QStringLiteral("vudtool: %1 %2 %3: base %4, mine %5 (kept), theirs %6")
+                .arg(row.file, row.record, row.field, row.base, row.mine, row.theirs);
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    }
 }
 
 // Qt's file dialogs never change the working directory.

@@ -12,6 +12,8 @@ public:
                  const QString& detail = {}) override;
     int Choose(QWidget* parent, const QString& text, const QStringList& answers, int defaultAnswer,
                const QString& detail = {}) override;
+    void ChooseValues(QWidget* parent, const QString& text, const std::vector<ConflictRow>& rows,
+                      std::vector<bool>& takeTheirs) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QString& filter) override;
     std::optional<QString> ChooseFolder(QWidget* parent, const QString& offered) override;
@@ -29,6 +31,9 @@ public:
     int Choose(QWidget*, const QString&, const QStringList&, int, const QString& = {}) override {
         return 0;
     }
+    // The editor's values, the conflicts listed on standard error.
+    void ChooseValues(QWidget*, const QString& text, const std::vector<ConflictRow>& rows,
+                      std::vector<bool>& takeTheirs) override;
     std::optional<QString> SaveFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> OpenFileName(QWidget*, const QString&) override { return {}; }
     std::optional<QString> ChooseFolder(QWidget*, const QString&) override { return {}; }

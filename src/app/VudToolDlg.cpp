@@ -31,6 +31,7 @@
 #include "app/QuickFind.h"
 #include "app/Resources.h"
 #include "core/GameNames.h"
+#include "data/ShownText.h"
 #include "icons/GradeSelFaceView.h"
 #include "pages/AbilityPro.h"
 #include "pages/ButtonPro.h"
@@ -617,6 +618,38 @@ bool CVudToolDlg::Ask(const std::string& question, const std::string& yes, const
     }
     return prompts_.Confirm(this, QString::fromStdString(question), QString::fromStdString(yes),
                             QString::fromStdString(no), QString::fromStdString(detail));
+}
+
+void CVudToolDlg::ResolveConflicts(std::vector<Conflict>& conflicts) {
+    std::vector<ConflictRow> rows;
+    for (const Conflict& c : conflicts) {
+        const auto q = [](const std::string& text) {
+            return QString::fromStdString(ShownText(text));
+        };
+        rows.push_back({q(c.file), q(c.record), q(c.field), q(c.base), q(c.mine), q(c.theirs)});
+    }
+    const QString text =
+        tr("이 편집기와 다른 프로그램이 같은 값을 다르게 바꿨어요. 남길 값을 "
+           "골라요. 고르지 않으면 이 편집기의 값을 남겨요. 화일에 있던 값은 "
+           "백업에 남아요.");
+    std::vector<bool> theirs;
+    UserPrompts& prompts = unattended_ ? static_cast<UserPrompts&>(console_) : prompts_;
+    prompts.ChooseValues(this, text, rows, theirs);
+    for (std::size_t i = 0; i < conflicts.size() && i < theirs.size(); ++i)
+        conflicts[i].takeTheirs = theirs[i];
+}
+
+void CVudToolDlg::BeginDataChange(const std::string& /*name*/,
+                                  const std::vector<std::int32_t>& units) {
+    // The one change of data outside the pages the core makes: a merge.
+    history_.BeginTableEdit(tr("Merge with changes on disk"), units);
+}
+
+void CVudToolDlg::EndDataChange() {
+    history_.EndEdit();
+    // The pages and tables show the merged data, each where it was.
+    ShowChangedData({DataBlock::Unit, DataBlock::Menu, DataBlock::Mua}, -1, {}, 0);
+    if (tables_) tables_->Refresh();
 }
 
 void CVudToolDlg::TellUser(const QString& text, const QString& detail) {

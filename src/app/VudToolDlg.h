@@ -180,6 +180,9 @@ private:
     bool Ask(const std::string& question, const std::string& yes, const std::string& no,
              const std::string& detail = {}) override;
     void TellUser(const QString& text, const QString& detail) override;
+    void ResolveConflicts(std::vector<Conflict>& conflicts) override;
+    void BeginDataChange(const std::string& name, const std::vector<std::int32_t>& units) override;
+    void EndDataChange() override;
     std::optional<std::string> AskSaveFileName() override;
     void SetWindowTitle(const std::string& text) override;
     void RebindUnitPages() override;

@@ -179,6 +179,16 @@ std::vector<std::string> RunBackups::BeforeReplacingAll(const std::vector<std::s
     return reasons;
 }
 
+void RunBackups::KeepVersions(const std::vector<std::string>& targets, const WriteFunction& write) {
+    if (skipped_) return;
+    // Forgotten as copied, the files are copied again under names of their own; those never
+    // copied are then copied by the save as usual.
+    std::set<std::string> before = copied_;
+    for (const std::string& target : targets) copied_.erase(PathIdentity(target));
+    BeforeReplacingAll(targets, write);
+    for (const std::string& identity : before) copied_.insert(identity);
+}
+
 bool RunBackups::MakeRunFolder(std::string* reason) {
     const fs::path backups = fs::path(base_ + kBackupFolderName);
     if (const auto out =

@@ -48,6 +48,11 @@ public:
     std::vector<std::string> BeforeReplacingAll(const std::vector<std::string>& targets,
                                                 const WriteFunction& write = {});
 
+    // Copies of these files as they are now, even those copied before in this run (another
+    // program changed them since): a name of their own beside the first copy ("name~2").
+    // Unless the user chose to save without backups.
+    void KeepVersions(const std::vector<std::string>& targets, const WriteFunction& write = {});
+
     // No more copies in this run: the user chose to save without them.
     void Skip() { skipped_ = true; }
     // A new run (another data folder): the next copy makes a new run folder.

@@ -6,8 +6,10 @@
 #include <system_error>
 #include <vector>
 
+#include "core/BlockChanges.h"
 #include "core/GameNames.h"
 #include "core/ReadChecks.h"
+#include "core/RecordMerge.h"
 #include "data/FileFormat.h"
 #include "data/ShownText.h"
 
@@ -281,11 +283,13 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
         }
     }
 
-    // Files another program changed since they were read: one question for all of them.
+    // Files another program changed since they were read: merged with the editor's data; those
+    // that cannot be merged (unreadable now) are asked about, one question for all of them.
     std::vector<std::size_t> changed;
     for (std::size_t i = 0; i < saves.size(); ++i) {
         if (!keep[i] && saves[i].file->ChangedOnDisk()) changed.push_back(i);
     }
+    changed = MergeWithDisk(saves, changed);
     if (!changed.empty()) {
         std::vector<std::pair<std::string, std::string>> list;
         for (std::size_t i : changed) list.emplace_back(saves[i].file->path, "");
@@ -315,6 +319,163 @@ bool EditorCore::SaveFiles(std::vector<PendingSave> saves) {
     }
     const std::vector<bool> written = WriteFiles(writes);
     return std::all_of(written.begin(), written.end(), [](bool w) { return w; });
+}
+
+namespace {
+
+// A block read from a file's bytes: the defaults where the file has nothing (no bytes, or a
+// version the reader does not take).
+template <typename Block>
+std::unique_ptr<Block> Decoded(const RecordFormat<Block>& format,
+                               const std::vector<std::uint8_t>& bytes) {
+    auto block = std::make_unique<Block>();
+    format.Reset(*block);
+    if (!bytes.empty() && format.Reads(format.ProbeVersion(bytes))) format.Read(bytes, *block);
+    return block;
+}
+
+// One file's merge: the merged and the file's block as bytes, and the leaves of note.
+struct FileMerge {
+    std::size_t save = 0;
+    SchemaBlock kind = SchemaBlock::Unit;
+    std::vector<std::uint8_t> merged, theirs;
+    std::vector<MergeLeaf> conflicts, fromTheirs;
+};
+
+template <typename Block>
+FileMerge MergeBlocks(const RecordFormat<Block>& format, const std::vector<std::uint8_t>& base,
+                      const Block& mine, const std::vector<std::uint8_t>& theirs,
+                      const std::function<void(Block&)>& fix) {
+    const std::unique_ptr<Block> b = Decoded(format, base), t = Decoded(format, theirs);
+    fix(*b);
+    fix(*t);
+    MergeResult<Block> result = MergeRecords(*b, mine, *t);
+    FileMerge m;
+    const std::span<const std::uint8_t> merged = BytesOf(*result.merged), other = BytesOf(*t);
+    m.merged.assign(merged.begin(), merged.end());
+    m.theirs.assign(other.begin(), other.end());
+    m.conflicts = std::move(result.conflicts);
+    m.fromTheirs = std::move(result.fromTheirs);
+    return m;
+}
+
+// Where a leaf of a block is, as a conflict names it: the record and the field's title.
+std::pair<std::string, std::string> LeafPlace(SchemaBlock kind, const MergeLeaf& leaf) {
+    const BlockField found = FieldInBlock(kind, leaf.offset);
+    if (!found.field) return {{}, leaf.path};
+    std::string record;
+    switch (found.field->table) {
+        case TableKind::Grades:
+            record = "grade " + std::to_string(found.index + 1);
+            break;
+        case TableKind::Levels:
+            record = "level " + std::to_string(found.index + 1);
+            break;
+        case TableKind::Buttons:
+            record = "button " + std::to_string(found.index + 1);
+            break;
+        case TableKind::Units:
+            break;
+        default:
+            record = TableEntryName(found.field->table, found.index);
+            break;
+    }
+    return {record, found.field->Title()};
+}
+
+}  // namespace
+
+std::vector<std::size_t> EditorCore::MergeWithDisk(std::vector<PendingSave>& saves,
+                                                   const std::vector<std::size_t>& changed) {
+    std::vector<std::size_t> unmerged;
+    std::vector<FileMerge> merges;
+    for (std::size_t i : changed) {
+        PendingSave& s = saves[i];
+        const auto theirs = ReadWholeFile(s.file->path);
+        if (!s.live || !theirs) {
+            unmerged.push_back(i);
+            continue;
+        }
+        FileMerge m;
+        switch (s.kind) {
+            case SchemaBlock::Unit: {
+                const auto& mine = *static_cast<const CharacterRecord*>(s.live);
+                m = MergeBlocks<CharacterRecord>(
+                    UnitFormat(), s.file->onDisk, mine, *theirs,
+                    [&mine](CharacterRecord& r) { r.characterId = mine.characterId; });
+                break;
+            }
+            case SchemaBlock::Menu:
+                m = MergeBlocks<MenuTable>(MenuFormat(), s.file->onDisk,
+                                           *static_cast<const MenuTable*>(s.live), *theirs,
+                                           [](MenuTable&) {});
+                break;
+            case SchemaBlock::Mua:
+                m = MergeBlocks<MuaTable>(MuaFormat(), s.file->onDisk,
+                                          *static_cast<const MuaTable*>(s.live), *theirs,
+                                          [](MuaTable&) {});
+                break;
+        }
+        m.save = i;
+        m.kind = s.kind;
+        merges.push_back(std::move(m));
+    }
+    if (merges.empty()) return unmerged;
+
+    // The conflicts of every file, in one question.
+    std::vector<EditorHooks::Conflict> conflicts;
+    for (const FileMerge& m : merges) {
+        const std::string file = std::filesystem::path(saves[m.save].file->path).filename();
+        for (const MergeLeaf& leaf : m.conflicts) {
+            auto [record, field] = LeafPlace(m.kind, leaf);
+            conflicts.push_back({file, record, field, leaf.base, leaf.ours, leaf.theirs});
+        }
+    }
+    if (!conflicts.empty()) hooks_.ResolveConflicts(conflicts);
+    std::size_t at = 0;
+    std::vector<std::pair<std::string, std::string>> taken;
+    for (FileMerge& m : merges) {
+        const std::string file = std::filesystem::path(saves[m.save].file->path).filename();
+        for (const MergeLeaf& leaf : m.conflicts) {
+            if (conflicts[at++].takeTheirs) {
+                std::memcpy(m.merged.data() + leaf.offset, m.theirs.data() + leaf.offset,
+                            leaf.size);
+                taken.emplace_back(file, leaf.path + " = " + leaf.theirs);
+            }
+        }
+        for (const MergeLeaf& leaf : m.fromTheirs)
+            taken.emplace_back(file, leaf.path + " = " + leaf.theirs);
+    }
+
+    // The files as another program left them, kept whatever is written over them.
+    std::vector<std::string> paths;
+    for (const FileMerge& m : merges) paths.push_back(saves[m.save].file->path);
+    backups.KeepVersions(paths, write_);
+
+    // The merged data into the editor, as one change.
+    std::vector<std::int32_t> units;
+    for (const FileMerge& m : merges) {
+        if (saves[m.save].unit >= 0) units.push_back(saves[m.save].unit);
+    }
+    hooks_.BeginDataChange("Merge with changes on disk", units);
+    for (const FileMerge& m : merges) {
+        PendingSave& s = saves[m.save];
+        std::memcpy(s.live, m.merged.data(), m.merged.size());
+        switch (s.kind) {
+            case SchemaBlock::Unit:
+                s.bytes = UnitFormat().Write(*static_cast<const CharacterRecord*>(s.live));
+                break;
+            case SchemaBlock::Menu:
+                s.bytes = MenuFormat().Write(*static_cast<const MenuTable*>(s.live));
+                break;
+            case SchemaBlock::Mua:
+                s.bytes = MuaFormat().Write(*static_cast<const MuaTable*>(s.live));
+                break;
+        }
+    }
+    hooks_.EndDataChange();
+    if (!taken.empty()) hooks_.ShowMessage(kMergedMessage, FileList(taken));
+    return unmerged;
 }
 
 bool EditorCore::SaveUnitTracked() {
@@ -648,8 +809,12 @@ bool EditorCore::SaveBatch(bool withUnit) {
 
 EditorCore::PendingSave EditorCore::UnitToSave() {
     // Keeping another program's version reads the unit's file again.
-    return {&unitFile_, UnitFormat().Write(*characterRecord),
-            [this] { ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false); }};
+    return {&unitFile_,
+            UnitFormat().Write(*characterRecord),
+            [this] { ReadUnit(baseDirectory + UnitFileTable[currentUnit], /*startUp=*/false); },
+            SchemaBlock::Unit,
+            characterRecord.get(),
+            currentUnit};
 }
 
 BlockField EditorCore::FieldAt(const void* address) const {
@@ -678,9 +843,11 @@ std::vector<EditorCore::PendingSave> EditorCore::TablesToSave() {
     };
     std::vector<PendingSave> saves;
     saves.push_back({&menuFile_, MenuFormat().Write(*menuTable),
-                     reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase)});
+                     reload(&EditorCore::ReadMenu, &EditorCore::TakeMenuBase), SchemaBlock::Menu,
+                     menuTable.get()});
     saves.push_back({&muaFile_, MuaFormat().Write(*muaTable),
-                     reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase)});
+                     reload(&EditorCore::ReadMua, &EditorCore::TakeMuaBase), SchemaBlock::Mua,
+                     muaTable.get()});
     return saves;
 }
 
@@ -784,11 +951,13 @@ std::vector<EditorCore::PendingSave> EditorCore::HeldToSave() {
     for (auto& [index, unit] : held_) {
         if (!HoldsUnsavedUnit(index)) continue;
         const std::int32_t at = index;
-        saves.push_back({&unit.file, UnitFormat().Write(*unit.record), [this, at] {
+        saves.push_back({&unit.file, UnitFormat().Write(*unit.record),
+                         [this, at] {
                              // Keeping another program's version: the unit holds what its file
                              // holds now.
                              held_[at] = ReadHeldUnit(at);
-                         }});
+                         },
+                         SchemaBlock::Unit, unit.record.get(), at});
     }
     return saves;
 }

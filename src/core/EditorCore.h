@@ -51,6 +51,26 @@ public:
     // The icon file could not be opened; the editor runs on without icons (HandIconsToPages is
     // not called).
     virtual void ReportIconFileFailure(const std::string& path, const std::string& reason) = 0;
+
+    // One field that both the editor and another program changed since the file was read.
+    struct Conflict {
+        std::string file;    // the file's name
+        std::string record;  // "grade 2", "button 5", an entry's name; empty for the unit's own
+        std::string field;   // the field as its page names it, or as the dump does
+        std::string base, mine, theirs;
+        bool takeTheirs = false;  // the answer; the editor's value (mine) by default
+    };
+    // Asks which value each conflicting field keeps; the editor's value when nobody can answer
+    // (the end of a session: then standard error lists them).
+    virtual void ResolveConflicts(std::vector<Conflict>& conflicts) { (void)conflicts; }
+    // The editor's data is about to change outside the pages (a merge with another program's
+    // changes to these units, or to the two tables); ended by EndDataChange: one step of the
+    // edit history.
+    virtual void BeginDataChange(const std::string& name, const std::vector<std::int32_t>& units) {
+        (void)name;
+        (void)units;
+    }
+    virtual void EndDataChange() {}
 };
 
 // The message texts (UTF-8); %s stands for the path.
@@ -91,6 +111,8 @@ inline constexpr char kNoBackupFilesQuestion[] =
     "화일 %d개의 백업을 만들 수 없어요.\n"
     "백업 없이 저장할까요? 이번 실행에서는 더 이상 백업을 만들지 않아요.";
 inline constexpr char kCannotSaveFilesMessage[] = "화일 %d개를 저장하지 못했어요.";
+inline constexpr char kMergedMessage[] =
+    "다른 프로그램에서 바꾼 내용과 합쳐서 저장했어요. 화일에서 가져온 값이에요:";
 inline constexpr char kNewQuestion[] =
     "모든 데이터를 새로 만들까요? 저장하지 않은 변경은 사라집니다.";
 inline constexpr char kNewAnswer[] = "새로 만들기";
@@ -283,7 +305,19 @@ private:
         TrackedFile* file;
         std::vector<std::uint8_t> bytes;
         std::function<void()> reload;
+        // The editor's block the file holds, to merge another program's changes into.
+        SchemaBlock kind = SchemaBlock::Unit;
+        void* live = nullptr;
+        std::int32_t unit = -1;  // the unit's row, for a unit file
     };
+    // Saving over files another program changed: each merged field by field with the editor's
+    // data against what the editor read (core/RecordMerge.h). The fields changed on one side
+    // only are taken; conflicts go to the user (ResolveConflicts; the editor's value by default).
+    // The files as they were on disk go into the backups first. The merged data is taken into
+    // the editor as one data change, and the saves then write it. The files that cannot be
+    // merged (unreadable now) are returned for the old question.
+    std::vector<std::size_t> MergeWithDisk(std::vector<PendingSave>& saves,
+                                           const std::vector<std::size_t>& changed);
     // Saves the tracked files whose data differs from their base. Asks once for all files that
     // could not be read or are links out of the folder (kept when the user says no), and once for
     // all that changed on disk since (kept and read again). True when nothing is left unsaved

@@ -3,6 +3,7 @@
 // program answers with message boxes and file dialogs, the tests with a recorder that never blocks.
 
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
@@ -10,6 +11,11 @@
 class QWidget;
 
 namespace vud {
+
+// One field both this editor and another program changed: where, and its three values.
+struct ConflictRow {
+    QString file, record, field, base, mine, theirs;
+};
 
 class UserPrompts {
 public:
@@ -25,6 +31,12 @@ public:
     // the default (Enter, Escape and closing the box choose it).
     virtual int Choose(QWidget* parent, const QString& text, const QStringList& answers,
                        int defaultAnswer, const QString& detail = {}) = 0;
+    // Which value each conflicting field keeps: takeTheirs[i] is set for the rows where the user
+    // chose the other program's value. The editor's own values are the default: Escape and
+    // closing keep them all.
+    virtual void ChooseValues(QWidget* parent, const QString& text,
+                              const std::vector<ConflictRow>& rows,
+                              std::vector<bool>& takeTheirs) = 0;
     // A Save file dialog; the chosen path, or nothing when cancelled. The filter is in Qt's form
     // ("A (*.x);;B (*)"). Must not change the working directory.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& filter) = 0;

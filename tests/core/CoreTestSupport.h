@@ -74,6 +74,14 @@ public:
         }
     }
     void ShowFirstSheet() override { events.push_back("show first sheet"); }
+    std::vector<Conflict> conflicts;    // the last conflicts asked about
+    std::vector<bool> conflictChoices;  // theirs for each, in turn; mine when not given
+    void ResolveConflicts(std::vector<Conflict>& asked) override {
+        events.push_back("resolve " + std::to_string(asked.size()) + " conflicts");
+        for (std::size_t i = 0; i < asked.size() && i < conflictChoices.size(); ++i)
+            asked[i].takeTheirs = conflictChoices[i];
+        conflicts = asked;
+    }
     void HandIconsToPages() override { events.push_back("hand icons"); }
     void ReportIconFileFailure(const std::string& path, const std::string&) override {
         events.push_back("icon file failure: " + path);

@@ -272,9 +272,10 @@ TEST_F(ManyFiles, ARenameFailingAmongTheSavesChangesNoFile) {
     EXPECT_TRUE(FilesAsBefore());
 }
 
-// Every unit file changed on disk by another program while the editor held changes to them:
-// one question lists them all; keeping them (the default) reads each again.
-TEST_F(ManyFiles, FilesChangedOnDiskAreAskedAboutTogether) {
+// Every unit file changed on disk by another program while the editor held changes to other
+// fields of them: each merged, no question; one message lists the fields taken from the files,
+// and the editor holds them too.
+TEST_F(ManyFiles, FilesChangedOnDiskAreMergedTogether) {
     StartWithEveryUnitChanged();
     for (std::int32_t i = 0; i < kCharacterIdCount; ++i) {
         if (UnitFileTable[i][0] == '\0') continue;
@@ -285,11 +286,16 @@ TEST_F(ManyFiles, FilesChangedOnDiskAreAskedAboutTogether) {
     }
 
     EXPECT_TRUE(core_.SaveAll());
-    EXPECT_EQ(Count(hooks_.events, "ask"), 1u);
-    EXPECT_THAT(hooks_.events.front(), HasSubstr("화일 " + std::to_string(changedUnits()) +
-                                                 "개가 읽은 뒤에 다른 프로그램에서 바뀌었어요."));
+    EXPECT_EQ(Count(hooks_.events, "ask"), 0u);
+    ASSERT_EQ(Count(hooks_.events, "message"), 1u);
+    const std::string& list = hooks_.details.back();
+    EXPECT_EQ(std::count(list.begin(), list.end(), '\n') + 1, static_cast<long>(changedUnits()));
+    EXPECT_THAT(list, HasSubstr("H_Peasant.vud: characterName = \"THEIRS\""));
     EXPECT_STREQ(core_.UnitData(5)->characterName, "THEIRS");
     EXPECT_STREQ(core_.characterRecord->characterName, "THEIRS");
+    const CharacterRecord saved = ReadUnit(UnitFileTable[5]);
+    EXPECT_STREQ(saved.characterName, "THEIRS");
+    EXPECT_EQ(saved.powerGage, 9);
     hooks_.events.clear();
     EXPECT_TRUE(core_.SaveAll());
     EXPECT_THAT(hooks_.events, IsEmpty());

@@ -210,51 +210,73 @@ TEST_F(UnchangedFiles, ALoadedUnitKeepsNothingOfThePreviousOne) {
     EXPECT_EQ(ReadUnit("H_Footman.vud").grades[3].hitPoint, 0);
 }
 
-// A file another program changed since it was read is overwritten only when the user says so;
-// keeping it (the default) reads it again.
-TEST_F(UnchangedFiles, AFileChangedOnDiskIsKeptUnlessTheUserSaysOverwrite) {
-    for (const bool overwrite : {false, true}) {
-        SCOPED_TRACE(overwrite ? "overwrite" : "keep");
+// Two editors on one folder: the second to save merges, field by field, with what the first
+// saved. Different fields: every change is kept, nothing is asked, and the second editor takes the
+// first's changes; the same field changed to different values: the user chooses (the editor's
+// own value by default), and the file as the first left it stays in the backups.
+TEST_F(UnchangedFiles, SavingOverAFileChangedOnDiskMergesFieldByField) {
+    const struct {
+        const char* what;
+        std::int32_t theirPowerGage;  // what the other editor saved; 0: unchanged
+        std::vector<bool> choices;
+        std::int32_t savedPowerGage;
+    } cases[] = {
+        {"different fields", 0, {}, 5},
+        {"the same field, mine kept", 6, {}, 5},
+        {"the same field, theirs chosen", 6, {true}, 6},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(dir_)) fs::remove_all(entry.path());
         WriteFolder();
-        EditorCore core(hooks_);
-        hooks_.core = &core;
-        core.Startup();
-        core.characterRecord->powerGage = 5;
-        core.menuTable->buttons[0].gold = 5;
-        WriteUnit("H_Peasant.vud", Unit("OTHER", 0));  // another editor saved in between
-        MenuTable other;
-        InitMenuTable(other);
-        other.buttonCount = 9;
-        WriteBytes("QovButton.wbx", EncodeMenuFile(other));
-        const auto otherUnit = ReadBytes("H_Peasant.vud");
+        EditorCore mine(hooks_), theirs(hooks_);
+        hooks_.core = &theirs;
+        theirs.Startup();
+        hooks_.core = &mine;
+        mine.Startup();
+        mine.characterRecord->powerGage = 5;
+        mine.menuTable->buttons[1].gold = 22;
+        theirs.characterRecord->load = 7;
+        if (c.theirPowerGage) theirs.characterRecord->powerGage = c.theirPowerGage;
+        theirs.menuTable->buttons[0].gold = 11;
+        ASSERT_TRUE(theirs.SaveAll());
+        const auto theirUnit = ReadBytes("H_Peasant.vud");
+        // Later than the first editor's reading, however coarse the clock of the file system.
+        for (const char* name : {"H_Peasant.vud", "QovButton.wbx"})
+            fs::last_write_time(name, fs::file_time_type::clock::now() + std::chrono::hours(1));
         hooks_.events.clear();
-        hooks_.answers = {overwrite};
+        hooks_.conflictChoices = c.choices;
 
-        EXPECT_TRUE(core.SaveAll());
+        EXPECT_TRUE(mine.SaveAll());
 
-        // One question names both files.
-        ASSERT_FALSE(hooks_.events.empty());
-        EXPECT_THAT(hooks_.events[0],
-                    HasSubstr("화일 2개가 읽은 뒤에 다른 프로그램에서 바뀌었어요."));
         EXPECT_EQ(std::count_if(hooks_.events.begin(), hooks_.events.end(),
                                 [](const std::string& e) { return e.rfind("ask:", 0) == 0; }),
-                  1);
-        EXPECT_EQ(hooks_.askDetails.back(), base_ + "QovButton.wbx\n" + base_ + "H_Peasant.vud");
-        if (overwrite) {
-            EXPECT_EQ(ReadUnit("H_Peasant.vud").powerGage, 5);
-            EXPECT_EQ(ReadBytes("QovButton.wbx"), EncodeMenuFile(*core.menuTable));
-            EXPECT_EQ(ReadBytes(core.backups.RunFolder() / "H_Peasant.vud"), otherUnit);
+                  0);
+        const CharacterRecord unit = ReadUnit("H_Peasant.vud");
+        EXPECT_EQ(unit.load, 7);
+        EXPECT_EQ(unit.powerGage, c.savedPowerGage);
+        EXPECT_EQ(mine.characterRecord->load, 7) << "the editor took the other's change";
+        MenuTable menu;
+        InitMenuTable(menu);
+        MenuFormat().ReadFile("QovButton.wbx", menu);
+        EXPECT_EQ(menu.buttons[0].gold, 11);
+        EXPECT_EQ(menu.buttons[1].gold, 22);
+        if (c.theirPowerGage) {
+            ASSERT_EQ(hooks_.conflicts.size(), 1u);
+            const EditorHooks::Conflict& conflict = hooks_.conflicts.front();
+            EXPECT_EQ(conflict.file, "H_Peasant.vud");
+            EXPECT_EQ(conflict.field, "Power Gage");
+            EXPECT_EQ(conflict.mine, "5");
+            EXPECT_EQ(conflict.theirs, "6");
+            // The file as the other editor left it is in the backups.
+            bool kept = false;
+            for (const auto& e : fs::directory_iterator(mine.backups.RunFolder()))
+                kept |= ReadBytes(e.path()) == theirUnit;
+            EXPECT_TRUE(kept);
         } else {
-            EXPECT_EQ(ReadBytes("H_Peasant.vud"), otherUnit);
-            EXPECT_EQ(ReadBytes("QovButton.wbx"), EncodeMenuFile(other));
-            EXPECT_STREQ(core.characterRecord->characterName, "OTHER");
-            EXPECT_EQ(core.menuTable->buttonCount, 9);
-            // Read again, they are the base: nothing more to write.
-            hooks_.events.clear();
-            EXPECT_TRUE(core.SaveAll());
-            EXPECT_THAT(hooks_.events, testing::IsEmpty());
+            EXPECT_TRUE(hooks_.conflicts.empty());
         }
+        hooks_.conflicts.clear();
     }
     hooks_.core = &core_;
 }

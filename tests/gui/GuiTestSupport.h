@@ -69,6 +69,13 @@ public:
         choices.pop_front();
         return choice;
     }
+    void ChooseValues(QWidget*, const QString& text, const std::vector<ConflictRow>& rows,
+                      std::vector<bool>& takeTheirs) override {
+        questions.push_back(text);
+        conflicts = rows;
+        takeTheirs = conflictChoices;
+        takeTheirs.resize(rows.size(), false);
+    }
     std::optional<QString> SaveFileName(QWidget*, const QString& filter) override {
         filters.push_back(filter);
         if (fileNames.empty()) return std::nullopt;
@@ -90,9 +97,11 @@ public:
     QStringList messages;
     QStringList details;  // the detail of each message, empty when it had none
     QStringList questions;
-    QStringList questionDetails;  // the detail of each question, empty when it had none
-    std::deque<bool> answers;     // answers of the questions; the default when empty
-    std::deque<int> choices;      // answers of the questions of several answers, by index
+    QStringList questionDetails;         // the detail of each question, empty when it had none
+    std::deque<bool> answers;            // answers of the questions; the default when empty
+    std::deque<int> choices;             // answers of the questions of several answers, by index
+    std::vector<ConflictRow> conflicts;  // the last conflicts asked about
+    std::vector<bool> conflictChoices;   // theirs for each of them; mine when not given
     QStringList filters;
     std::deque<QString> fileNames;  // answers of the file dialogs; cancelled when empty
     QStringList offeredFolders;     // where each folder dialog started
