@@ -294,7 +294,7 @@ std::string Table::CellForm(int row, int column) const {
         const void* record = Record(row);
         return record ? FieldCellText(*field, record) : std::string();
     }
-    const std::string_view name = ColumnName(column);
+    const std::string name = ColumnName(column);
     if (name == "file") return UnitFileTable[r.unit];
     if (name == "id") return kCharacterIdNames[r.unit];
     if (name == "grade" || name == "level" || name == "button") return std::to_string(r.index + 1);
@@ -314,7 +314,7 @@ std::optional<std::int64_t> Table::CellNumber(int row, int column) const {
         if (!record || field->kind == FieldKind::Text) return std::nullopt;
         return vud::CellNumber(record, *field->column);
     }
-    const std::string_view name = ColumnName(column);
+    const std::string name = ColumnName(column);
     if (name == "nation") {
         const CharacterRecord* unit = source_.Unit(r.unit);
         return unit ? std::optional<std::int64_t>(unit->nation) : std::nullopt;
