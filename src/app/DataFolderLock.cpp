@@ -36,8 +36,9 @@ FolderAccess DataFolderLock::Take(const QString& folder, UserPrompts& prompts, Q
     }
     const QString choices = QCoreApplication::translate(
         "DataFolderLock",
-        "읽기 전용으로 열면 이 편집기는 아무것도 저장하지 않아요. 같이 열면 한쪽에서 저장한 "
-        "화일을 다른 쪽이 덮어쓸 수 있어요. 그때마다 묻기는 해요.");
+        "읽기 전용으로 열면 이 편집기는 아무것도 저장하지 않아요. 같이 열면 두 편집기 모두 "
+        "저장할 수 있고, 저장할 때 다른 쪽이 바꾼 값과 합쳐요. 같은 값을 다르게 바꿨으면 "
+        "물어봐요.");
     const QString question =
         state.unreadable.empty()
             ? QCoreApplication::translate("DataFolderLock",
